@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/platform/urlopenerplugin.h"
+
+namespace qv::host {
+
+class QtUrlOpener : public UrlOpenerPlugin {
+public:
+    QCoro::Task<bool> open(QUrl url) override;
+};
+
+} // namespace qv::host
