@@ -54,7 +54,7 @@ const L10n &lookupL10n(const QLocale &locale)
     if (locale.language() == QLocale::English)
         return english();
     throw std::invalid_argument("No strings catalogue for the unsupported locale " +
-                                locale.bcp47Name().toStdString());
+                                locale.name().toStdString());
 }
 
 const L10n &l10n()

@@ -23,7 +23,7 @@ qint64 divRound(qint64 n, qint64 d)
     return q;
 }
 
-// Doubles as text with a fixed number of decimals, halves away from zero, never "-0".
+// A number with 0 or 1 decimals, halves away from zero, never "-0".
 QString fixed(double value, int decimals)
 {
     const double scale = decimals == 0 ? 1.0 : 10.0;
@@ -77,9 +77,13 @@ QString percent(std::optional<double> value)
 
 QString seconds(qint64 ms)
 {
-    if (ms < 10'000)
-        return fixed(double(divRound(ms, 100)) / 10.0, 1);
-    return QString::number(divRound(ms, 1000));
+    if (ms >= 10'000)
+        return QString::number(divRound(ms, 1000));
+    // Whole tenths, so the text is exact for any count of milliseconds.
+    const qint64 tenths = divRound(ms, 100);
+    const qint64 abs = tenths < 0 ? -tenths : tenths;
+    return (tenths < 0 ? QStringLiteral("-") : QString()) + QString::number(abs / 10) + QLatin1Char('.') +
+           QString::number(abs % 10);
 }
 
 QString badgeLabel(LiveBadge badge)

@@ -5,20 +5,14 @@
 namespace qv {
 namespace {
 
-// The first character as a reader sees it: a whole code point (never half of a surrogate pair) with the
-// combining marks that sit on it, so "e" + acute accent stays "é".
+// The first character: a whole code point, never half of a surrogate pair. Composed first, so an accent
+// typed as a separate mark stays on its letter.
 QString firstCharacter(const QString &word)
 {
-    qsizetype end = 1;
-    if (word.size() > 1 && word.at(0).isHighSurrogate() && word.at(1).isLowSurrogate())
-        end = 2;
-    while (end < word.size()) {
-        const QChar::Category c = word.at(end).category();
-        if (c != QChar::Mark_NonSpacing && c != QChar::Mark_Enclosing)
-            break;
-        ++end;
-    }
-    return word.first(end);
+    const QString composed = word.normalized(QString::NormalizationForm_C);
+    const bool pair =
+        composed.size() > 1 && composed.at(0).isHighSurrogate() && composed.at(1).isLowSurrogate();
+    return composed.first(pair ? 2 : 1);
 }
 
 } // namespace
