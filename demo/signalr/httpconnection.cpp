@@ -1,0 +1,333 @@
+#include "httpconnection.h"
+
+#include "httpserver.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace qv {
+
+namespace {
+
+constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+
+bool isToken(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (char c : text) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+HttpConnection::HttpConnection(HttpServer *server, QTcpSocket *socket)
+    : QObject(server), m_server(server), m_socket(socket)
+{
+    socket->setParent(this);
+    connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::processInput);
+    connect(socket, &QTcpSocket::disconnected, this, &HttpConnection::onDisconnected);
+    QTimer::singleShot(0, this, &HttpConnection::processInput);
+}
+
+void HttpConnection::processInput()
+{
+    while (!m_closed && !m_current && m_socket) {
+        const QByteArray data = m_socket->peek(m_socket->bytesAvailable());
+        if (data.isEmpty())
+            return;
+        HttpRequest request;
+        qsizetype consumed = 0;
+        bool upgrade = false;
+        if (parseRequest(data, request, consumed, upgrade) != Parse::Done)
+            return;
+        // An upgrade request stays in the socket: the WebSocket handshake reads it again.
+        if (upgrade)
+            m_upgradeHeaderSize = consumed;
+        else
+            m_socket->read(consumed);
+        m_continueSent = false;
+        request.peerAddress = m_socket->peerAddress();
+        request.peerPort = m_socket->peerPort();
+        auto *exchange = new HttpExchange(this, std::move(request));
+        m_current = exchange;
+        m_server->dispatch(exchange);
+    }
+}
+
+HttpConnection::Parse HttpConnection::parseRequest(const QByteArray &data, HttpRequest &request,
+                                                   qsizetype &consumed, bool &upgrade)
+{
+    const qsizetype headerEnd = data.indexOf("\r\n\r\n");
+    if (headerEnd < 0) {
+        const qsizetype firstLineEnd = data.indexOf("\r\n");
+        if (data.size() > kMaxHeaderBytes) {
+            fail(firstLineEnd < 0 ? 400 : 431);
+            return Parse::Failed;
+        }
+        // A first line that cannot start a request need not wait for the rest.
+        if (firstLineEnd >= 0 && data.left(firstLineEnd).split(' ').size() != 3) {
+            fail(400);
+            return Parse::Failed;
+        }
+        return Parse::Incomplete;
+    }
+    if (headerEnd > kMaxHeaderBytes) {
+        fail(431);
+        return Parse::Failed;
+    }
+
+    const QList<QByteArray> lines = data.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    if (requestLine.size() != 3 || !isToken(requestLine[0]) ||
+        (requestLine[2] != "HTTP/1.1" && requestLine[2] != "HTTP/1.0")) {
+        fail(400);
+        return Parse::Failed;
+    }
+    request.method = requestLine[0];
+    request.target = requestLine[1];
+    QUrl url = QUrl::fromEncoded(request.target, QUrl::StrictMode);
+    if (!url.isValid() || (!request.target.startsWith('/') && url.scheme().isEmpty())) {
+        fail(400);
+        return Parse::Failed;
+    }
+    if (!url.scheme().isEmpty())
+        url = QUrl::fromEncoded(url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
+    request.url = url;
+
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        if (!line.endsWith('\r') || line.startsWith(' ') || line.startsWith('\t')) {
+            fail(400);
+            return Parse::Failed;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0 || !isToken(QByteArrayView(line).first(colon))) {
+            fail(400);
+            return Parse::Failed;
+        }
+        request.headers.emplaceBack(line.left(colon), line.mid(colon + 1).trimmed());
+    }
+
+    const QByteArray connection = request.header("connection").toLower();
+    m_closeAfter =
+        connection.contains("close") || (requestLine[2] == "HTTP/1.0" && !connection.contains("keep-alive"));
+
+    const qsizetype bodyStart = headerEnd + 4;
+    if (request.isWebSocketUpgrade() && request.method == "GET") {
+        upgrade = true;
+        consumed = bodyStart;
+        return Parse::Done;
+    }
+
+    const qint64 limit = m_server->maxBodySize();
+    const bool hasLength = request.hasHeader("content-length");
+    if (request.hasHeader("transfer-encoding")) {
+        if (request.header("transfer-encoding").trimmed().compare("chunked", Qt::CaseInsensitive) != 0) {
+            fail(501);
+            return Parse::Failed;
+        }
+        if (hasLength) {
+            fail(400);
+            return Parse::Failed;
+        }
+        qsizetype pos = bodyStart;
+        QByteArray body;
+        for (;;) {
+            const qsizetype lineEnd = data.indexOf("\r\n", pos);
+            if (lineEnd < 0)
+                return data.size() - pos > 1024 ? (fail(400), Parse::Failed) : Parse::Incomplete;
+            QByteArray sizeText = data.mid(pos, lineEnd - pos);
+            if (const qsizetype semi = sizeText.indexOf(';'); semi >= 0)
+                sizeText.truncate(semi);
+            bool ok = false;
+            const qint64 size = sizeText.trimmed().toLongLong(&ok, 16);
+            if (!ok || size < 0) {
+                fail(400);
+                return Parse::Failed;
+            }
+            if (body.size() + size > limit) {
+                fail(413);
+                return Parse::Failed;
+            }
+            pos = lineEnd + 2;
+            if (size == 0) {
+                if (data.mid(pos, 2) == "\r\n") {
+                    consumed = pos + 2;
+                } else {
+                    const qsizetype trailerEnd = data.indexOf("\r\n\r\n", pos);
+                    if (trailerEnd < 0)
+                        return Parse::Incomplete;
+                    consumed = trailerEnd + 4;
+                }
+                request.body = body;
+                return Parse::Done;
+            }
+            if (data.size() < pos + size + 2) {
+                if (!m_continueSent &&
+                    request.header("expect").compare("100-continue", Qt::CaseInsensitive) == 0) {
+                    m_continueSent = true;
+                    m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+                }
+                return Parse::Incomplete;
+            }
+            if (data.mid(pos + size, 2) != "\r\n") {
+                fail(400);
+                return Parse::Failed;
+            }
+            body += data.mid(pos, size);
+            pos += size + 2;
+        }
+    }
+
+    qint64 length = 0;
+    if (hasLength) {
+        const QByteArray text = request.header("content-length").trimmed();
+        bool ok = !text.isEmpty();
+        for (char c : text)
+            ok = ok && c >= '0' && c <= '9';
+        length = ok ? text.toLongLong(&ok) : -1;
+        if (!ok || length < 0) {
+            fail(400);
+            return Parse::Failed;
+        }
+        if (length > limit) {
+            fail(413);
+            return Parse::Failed;
+        }
+    }
+    if (data.size() < bodyStart + length) {
+        if (!m_continueSent && request.header("expect").compare("100-continue", Qt::CaseInsensitive) == 0) {
+            m_continueSent = true;
+            m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+        }
+        return Parse::Incomplete;
+    }
+    request.body = data.mid(bodyStart, length);
+    consumed = bodyStart + length;
+    return Parse::Done;
+}
+
+void HttpConnection::fail(int status)
+{
+    const QByteArray reason = HttpResponse::reasonPhrase(status);
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+    out += "Content-Type: text/plain; charset=utf-8\r\nContent-Length: " + QByteArray::number(reason.size()) +
+           "\r\nConnection: close\r\n\r\n" + reason;
+    m_closed = true;
+    m_socket->write(out);
+    m_socket->disconnectFromHost();
+}
+
+void HttpConnection::onDisconnected()
+{
+    m_closed = true;
+    if (m_current && (!m_current->isAnswered() || m_current->isStreaming())) {
+        m_current->m_streaming = false;
+        emit m_current->clientGone();
+    }
+    deleteLater();
+}
+
+void HttpConnection::writeResponse(HttpExchange *exchange, const HttpResponse &response)
+{
+    if (!m_socket || m_closed)
+        return finishExchange(exchange);
+    const bool refusedUpgrade = m_upgradeHeaderSize > 0;
+    if (refusedUpgrade) {
+        m_socket->read(m_upgradeHeaderSize);
+        m_upgradeHeaderSize = 0;
+    }
+    const bool close = m_closeAfter || refusedUpgrade;
+    const bool bodyAllowed = response.status != 204 && response.status != 304 && response.status >= 200;
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
+                     HttpResponse::reasonPhrase(response.status) + "\r\n";
+    for (const auto &[name, value] : response.headers) {
+        if (name.compare("content-length", Qt::CaseInsensitive) == 0 ||
+            name.compare("connection", Qt::CaseInsensitive) == 0 ||
+            name.compare("transfer-encoding", Qt::CaseInsensitive) == 0)
+            continue;
+        out += name + ": " + value + "\r\n";
+    }
+    if (bodyAllowed)
+        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (close)
+        out += "Connection: close\r\n";
+    out += "\r\n";
+    if (bodyAllowed && exchange->request().method != "HEAD")
+        out += response.body;
+    m_socket->write(out);
+    finishExchange(exchange);
+    if (close) {
+        m_closed = true;
+        m_socket->disconnectFromHost();
+    } else {
+        QTimer::singleShot(0, this, &HttpConnection::processInput);
+    }
+}
+
+void HttpConnection::writeStreamHead(HttpExchange *, int status,
+                                     const QList<std::pair<QByteArray, QByteArray>> &headers)
+{
+    if (!m_socket || m_closed)
+        return;
+    m_closeAfter = true;
+    QByteArray out =
+        "HTTP/1.1 " + QByteArray::number(status) + ' ' + HttpResponse::reasonPhrase(status) + "\r\n";
+    for (const auto &[name, value] : headers)
+        out += name + ": " + value + "\r\n";
+    out += "Connection: close\r\n\r\n";
+    m_socket->write(out);
+}
+
+void HttpConnection::writeStream(HttpExchange *, const QByteArray &bytes)
+{
+    if (m_socket && !m_closed)
+        m_socket->write(bytes);
+}
+
+void HttpConnection::endStream(HttpExchange *exchange)
+{
+    finishExchange(exchange);
+    if (m_socket && !m_closed) {
+        m_closed = true;
+        m_socket->disconnectFromHost();
+    }
+}
+
+void HttpConnection::upgrade(HttpExchange *exchange, HttpExchange::WebSocketReceiver receiver)
+{
+    if (!m_socket || m_closed)
+        return finishExchange(exchange);
+    m_closed = true;
+    QTcpSocket *socket = m_socket;
+    m_socket = nullptr;
+    disconnect(socket, nullptr, this, nullptr);
+    socket->setParent(nullptr);
+    finishExchange(exchange);
+    deleteLater();
+    m_server->handOverWebSocket(socket, std::move(receiver));
+}
+
+void HttpConnection::abortFrom(HttpExchange *exchange)
+{
+    finishExchange(exchange);
+    if (m_socket && !m_closed) {
+        m_closed = true;
+        m_socket->abort();
+    }
+}
+
+void HttpConnection::finishExchange(HttpExchange *exchange)
+{
+    if (m_current == exchange)
+        m_current = nullptr;
+    exchange->deleteLater();
+}
+
+} // namespace qv
