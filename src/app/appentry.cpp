@@ -2,10 +2,21 @@
 
 #include "app/platform/platform.h"
 #include "app/platform/platformerror.h"
+#include "store/securekeyvaluestore.h"
+#include "store/startupreaders.h"
 
 #include <QQuickView>
 
 namespace qv {
+namespace {
+
+std::optional<StartupValues> &startup()
+{
+    static std::optional<StartupValues> values;
+    return values;
+}
+
+} // namespace
 
 void AppEntry::init() {}
 
@@ -27,7 +38,21 @@ QCoro::Task<void> AppEntry::main(QQuickView *view)
     window->show();
     window->focus();
 
+    startup() = co_await readStartupValues(std::make_shared<SecureKeyValueStore>());
+
     view->setSource(QUrl(QStringLiteral("qrc:/Quorvant/app/Main.qml")));
+}
+
+QCoro::Task<StartupValues> AppEntry::readStartupValues(std::shared_ptr<KeyValueStore> store)
+{
+    std::optional<AuthSession> session = co_await loadSession(store.get());
+    AppSettings settings = co_await loadSettings(store.get());
+    co_return StartupValues{.store = std::move(store), .session = std::move(session), .settings = settings};
+}
+
+const StartupValues *AppEntry::startupValues()
+{
+    return startup() ? &*startup() : nullptr;
 }
 
 } // namespace qv

@@ -1,10 +1,23 @@
 #pragma once
 
+#include "auth/authsession.h"
+#include "store/appsettings.h"
+#include "store/keyvaluestore.h"
+
 #include <QCoroTask>
+#include <memory>
+#include <optional>
 
 class QQuickView;
 
 namespace qv {
+
+// What start-up reads before the first screen: the one store of the program and what it held.
+struct StartupValues {
+    std::shared_ptr<KeyValueStore> store;
+    std::optional<AuthSession> session;
+    AppSettings settings;
+};
 
 // The App's entry. The host creates the UI engine's view, registers the platform plugins and hands the view
 // over; from then on everything belongs to the App.
@@ -13,6 +26,11 @@ public:
     // Referenced by the host so the linker keeps the App library and its QML module.
     static void init();
     static QCoro::Task<void> main(QQuickView *view);
+
+    // Reads the session, then the settings, from the store. Never fails.
+    static QCoro::Task<StartupValues> readStartupValues(std::shared_ptr<KeyValueStore> store);
+    // What start-up read; null until it has read it.
+    static const StartupValues *startupValues();
 };
 
 } // namespace qv

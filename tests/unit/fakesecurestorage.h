@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/platform/platformerror.h"
+#include "app/platform/securestorageplugin.h"
+
+#include <QCoroTimer>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QTimer>
+#include <optional>
+
+// An in-memory keychain that can refuse every call, as a locked or missing one does. Each call completes on a
+// later turn of the event loop, as the real store does.
+class FakeSecureStorage : public qv::SecureStoragePlugin {
+public:
+    struct Call {
+        QString operation;
+        QString key;
+        qv::SecureItemOptions options;
+    };
+
+    QHash<QString, QString> items;
+    QList<Call> calls;
+    // When set, every call fails with this text.
+    std::optional<QString> failure;
+
+    QCoro::Task<std::optional<QString>> read(QString key, qv::SecureItemOptions options) override
+    {
+        calls.append({QStringLiteral("read"), key, options});
+        co_await nextTurn();
+        if (failure)
+            throw qv::PlatformError(*failure);
+        if (!items.contains(key))
+            co_return std::nullopt;
+        co_return items.value(key);
+    }
+
+    QCoro::Task<void> write(QString key, QString value, qv::SecureItemOptions options) override
+    {
+        calls.append({QStringLiteral("write"), key, options});
+        co_await nextTurn();
+        if (failure)
+            throw qv::PlatformError(*failure);
+        items.insert(key, value);
+    }
+
+    QCoro::Task<void> remove(QString key, qv::SecureItemOptions options) override
+    {
+        calls.append({QStringLiteral("remove"), key, options});
+        co_await nextTurn();
+        if (failure)
+            throw qv::PlatformError(*failure);
+        items.remove(key);
+    }
+
+private:
+    static QCoro::Task<void> nextTurn()
+    {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(0);
+        co_await timer;
+    }
+};
