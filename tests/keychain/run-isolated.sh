@@ -1,0 +1,39 @@
+#!/bin/sh
+# run-isolated.sh <secret-service|no-session-bus> <test executable>
+# Runs the secure store test with a fresh HOME and runtime folder and without any bus or display of the
+# caller's session, so no keyring but the throw-away one below is ever reached.
+set -eu
+mode=$1
+exe=$2
+
+for tool in dbus-run-session gnome-keyring-daemon; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/home" "$tmp/runtime"
+chmod 700 "$tmp/runtime"
+export HOME="$tmp/home"
+export XDG_RUNTIME_DIR="$tmp/runtime"
+export XDG_DATA_HOME="$tmp/home/.local/share"
+export XDG_CONFIG_HOME="$tmp/home/.config"
+export XDG_CACHE_HOME="$tmp/home/.cache"
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK || true
+export QV_KEYCHAIN_MODE="$mode"
+
+case "$mode" in
+secret-service)
+    # The daemon leaves with the private bus when the test ends.
+    dbus-run-session -- sh -c \
+        'printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 && exec "$0" secretServiceRoundTrip' \
+        "$exe"
+    ;;
+no-session-bus)
+    "$exe" withoutSessionBus
+    ;;
+*)
+    echo "unknown mode $mode"
+    exit 2
+    ;;
+esac
