@@ -5,6 +5,7 @@
 #include "store/securekeyvaluestore.h"
 #include "store/startupreaders.h"
 
+#include <QPointer>
 #include <QQuickView>
 
 namespace qv {
@@ -22,6 +23,7 @@ void AppEntry::init() {}
 
 QCoro::Task<void> AppEntry::main(QQuickView *view)
 {
+    const QPointer<QQuickView> guard(view);
     WindowControllerPlugin *window = Platform::windowController();
     window->ensureInitialized();
     try {
@@ -39,7 +41,8 @@ QCoro::Task<void> AppEntry::main(QQuickView *view)
     window->focus();
 
     startup() = co_await readStartupValues(std::make_shared<SecureKeyValueStore>());
-
+    if (!guard)
+        co_return;
     view->setSource(QUrl(QStringLiteral("qrc:/Quorvant/app/Main.qml")));
 }
 
