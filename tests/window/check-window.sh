@@ -3,7 +3,7 @@
 set -u
 app=$1
 home=$(mktemp -d)
-HOME=$home "$app" >"$home/out.log" 2>&1 &
+env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR HOME=$home "$app" >"$home/out.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$home"' EXIT
 id=""
