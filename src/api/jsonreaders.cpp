@@ -125,7 +125,7 @@ qint64 asInt(const QJsonValue &value, qint64 fallback)
     if (ok)
         return whole;
     const double d = text.toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(d))
         return fallback;
     return roundHalfAway(d, text);
 }

@@ -11,8 +11,8 @@
 
 namespace qv {
 
-// Raised when a payload holds a value no record can represent (a non-finite or out-of-range number where a
-// whole number is expected, a date beyond the calendar). Ordinary oddities (missing keys, nulls, other
+// Raised when a payload holds a value no record can represent (a number beyond 64 bits where a whole
+// number is expected, a date beyond the calendar). Ordinary oddities (missing keys, nulls, other
 // kinds) never raise: they read as the field's default.
 class JsonReadError : public std::runtime_error {
 public:

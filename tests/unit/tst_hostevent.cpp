@@ -92,11 +92,12 @@ private slots:
 
     void unreadablePayloadIsLoggedAndDropped()
     {
-        const QJsonValue bad = json(R"({"questionId": "q1", "correctCount": "NaN"})");
+        const QJsonValue bad = json(R"({"questionId": "q1", "correctCount": 1e300})");
         QVERIFY_THROWS_EXCEPTION(JsonReadError, readHostEvent("revealed", bad));
 
         QTest::ignoreMessage(
-            QtDebugMsg, QRegularExpression("^Live test hub: revealed unreadable: not a whole number: NaN$"));
+            QtDebugMsg,
+            QRegularExpression("^Live test hub: revealed unreadable: number out of range: 1e\\+300$"));
         QVERIFY(!parseHostEvent("revealed", bad));
         // The next message reads as usual.
         QVERIFY(parseHostEvent("revealed", json(R"({"questionId": "q1"})")));
@@ -112,7 +113,8 @@ private slots:
         QTest::newRow("null") << R"({"serverNow": null})" << qint64(0);
         QTest::newRow("absent") << R"({"count": 1})" << qint64(-1);
         QTest::newRow("not an object") << "[1]" << qint64(-1);
-        QTest::newRow("unreadable") << R"({"serverNow": "Infinity"})" << qint64(-1);
+        QTest::newRow("unreadable text") << R"({"serverNow": "soon"})" << qint64(0);
+        QTest::newRow("beyond 64 bits") << R"({"serverNow": 1e300})" << qint64(-1);
     }
     void serverNow()
     {

@@ -46,6 +46,9 @@ private slots:
         QTest::newRow("exponent text") << "\"1e3\"" << qint64(-1) << qint64(1000);
         QTest::newRow("bare hex prefix") << "\"0x\"" << qint64(-1) << qint64(-1);
         QTest::newRow("not a number") << "\"twelve\"" << qint64(-1) << qint64(-1);
+        QTest::newRow("NaN text") << "\"NaN\"" << qint64(-1) << qint64(-1);
+        QTest::newRow("inf text") << "\"-inf\"" << qint64(-1) << qint64(-1);
+        QTest::newRow("Infinity text") << "\"Infinity\"" << qint64(-1) << qint64(-1);
         QTest::newRow("empty text") << "\"\"" << qint64(5) << qint64(5);
         QTest::newRow("true") << "true" << qint64(-1) << qint64(-1);
         QTest::newRow("null") << "null" << qint64(-1) << qint64(-1);
@@ -65,8 +68,6 @@ private slots:
     void asIntRaisesForValuesNoWholeNumberCanHold_data()
     {
         QTest::addColumn<QString>("value");
-        QTest::newRow("NaN text") << "\"NaN\"";
-        QTest::newRow("infinity text") << "\"Infinity\"";
         QTest::newRow("beyond 64 bits") << "1e300";
         QTest::newRow("beyond 64 bits text") << "\"-1e19\"";
     }
