@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQmlEngine>
 #include <QTest>
 
 using namespace qv;
@@ -481,6 +482,20 @@ private slots:
         const HostSnapshot none =
             HostSnapshot::fromJson(object(R"({"session": 1, "lobby": [], "auto": "x"})"));
         QCOMPARE(none, HostSnapshot{});
+    }
+
+    void recordsReadFromScript()
+    {
+        QQmlEngine engine;
+        const LiveQuestion q = LiveQuestion::fromJson(
+            object(R"({"questionId": "q1", "options": [{"id": "a", "text": "A"}], "mediaUrl": "u"})"));
+        engine.globalObject().setProperty("q", engine.toScriptValue(q));
+        engine.globalObject().setProperty("snap", engine.toScriptValue(HostSnapshot{}));
+        const auto eval = [&engine](const QString &code) { return engine.evaluate(code).toString(); };
+        QCOMPARE(eval("q.id + ':' + q.options.length + ':' + q.options[0].text + ':' + q.imageUrl"),
+                 "q1:1:A:u");
+        QCOMPARE(eval("q.passage === '' && q.remainingMs() === 0"), "true");
+        QCOMPARE(eval("snap.question === undefined && snap.total === 0"), "true");
     }
 
     void recordsReachQmlAsValues()
