@@ -228,6 +228,11 @@ private slots:
         }
     }
 
+    void asDateBeyondTheCalendarRaises()
+    {
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, qv::asDate(json("1e300")));
+    }
+
     void firstPresentSkipsMissingAndNull()
     {
         const QJsonObject o = qv::asMap(json("{\"a\": null, \"b\": 0, \"c\": 1}")).value();
