@@ -28,7 +28,11 @@ Q_ENUM_NS(AutoStep)
 enum class Audience { Batches, WholeCourse };
 Q_ENUM_NS(Audience)
 
-// Parsers: case-insensitive, with aliases and a fixed default.
+// Where a run stands, as the run screen draws it.
+enum class RunPhase { Connecting, Lobby, Question, Locked, Revealed, Finished, Cancelled };
+Q_ENUM_NS(RunPhase)
+
+// Parsers of any JSON value: case-insensitive, with aliases and a fixed default.
 SessionStatus parseSessionStatus(const QJsonValue &value);
 LiveBadge parseLiveBadge(const QJsonValue &value);
 QuestionType parseQuestionType(const QJsonValue &value);
