@@ -4,8 +4,10 @@
 #include "app/platform/platformerror.h"
 #include "store/securekeyvaluestore.h"
 #include "store/startupreaders.h"
+#include "ui/qv.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickView>
 
 namespace qv {
@@ -43,6 +45,10 @@ QCoro::Task<void> AppEntry::main(QQuickView *view)
     startup() = co_await readStartupValues(std::make_shared<SecureKeyValueStore>());
     if (!guard)
         co_return;
+    // The module's QML types live in the library's resources.
+    view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    Qv::loadFonts();
+    Qv::buildTheme();
     view->setSource(QUrl(QStringLiteral("qrc:/Quorvant/app/Main.qml")));
 }
 

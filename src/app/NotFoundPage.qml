@@ -1,0 +1,53 @@
+import QtQuick
+import Quorvant
+import "../ui/Texts.js" as Texts
+
+// The router's page for a location that matches no route.
+Rectangle {
+    id: page
+    objectName: "notFound.page"
+    property string error
+    color: Qv.page
+
+    Column {
+        anchors.centerIn: parent
+        width: Math.min(560, parent.width - 48)
+        spacing: 16
+
+        Icon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "explore_off"
+            size: 72
+            color: Qv.inkFaint
+        }
+        QvText {
+            objectName: "notFound.title"
+            width: parent.width
+            role: "headlineMedium"
+            text: Texts.pageNotFound
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+        }
+        QvText {
+            objectName: "notFound.error"
+            width: parent.width
+            role: "bodyLarge"
+            color: Qv.inkMuted
+            text: page.error !== "" ? page.error : Texts.pageNotFoundError
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+        }
+        Item { width: 1; height: 8 }
+        QvButton {
+            objectName: "notFound.home"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: Texts.goHome
+            iconName: "home"
+            onClicked: {
+                const view = page.StackView.view
+                if (view && view.router)
+                    view.router.go("/")
+            }
+        }
+    }
+}

@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvant
+import "Texts.js" as Texts
+
+// The yes/no dialog: the filled button answers true; "Keep going", Escape or a tap outside answer false.
+Dialog {
+    id: dialog
+    objectName: "confirm.dialog"
+    property string message
+    property string confirmLabel
+    property bool danger: false
+    property bool accepted: false
+    signal answered(bool accepted)
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(600, parent ? parent.width - 96 : 600)
+    modal: true
+    dim: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 32
+    topPadding: 28
+    bottomPadding: 28
+
+    Overlay.modal: Rectangle { color: Qt.rgba(Qv.navy.r, Qv.navy.g, Qv.navy.b, 0.45) }
+
+    background: Rectangle {
+        radius: 28
+        color: "white"
+    }
+
+    header: QvText {
+        objectName: "confirm.title"
+        visible: text !== ""
+        text: dialog.title
+        role: "headlineSmall"
+        wrapMode: Text.WordWrap
+        leftPadding: 32
+        rightPadding: 32
+        topPadding: 32
+    }
+
+    contentItem: QvText {
+        objectName: "confirm.message"
+        text: dialog.message
+        role: "bodyLarge"
+        color: Qv.inkMuted
+        wrapMode: Text.WordWrap
+    }
+
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 32
+        RowLayout {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 32
+            anchors.top: parent.top
+            width: Math.min(implicitWidth, parent.width - 64)
+            spacing: 16
+            QvButton {
+                objectName: "confirm.cancel"
+                kind: "outlined"
+                text: Texts.keepGoing
+                Layout.fillWidth: true
+                onClicked: dialog.finish(false)
+            }
+            QvButton {
+                objectName: "confirm.ok"
+                kind: "filled"
+                danger: dialog.danger
+                text: dialog.confirmLabel
+                Layout.fillWidth: true
+                onClicked: dialog.finish(true)
+            }
+        }
+    }
+
+    function finish(value) {
+        accepted = value
+        close()
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
+        NumberAnimation { property: "scale"; from: 0.94; to: 1; duration: 180; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 }
+    }
+
+    onClosed: answered(accepted)
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import Quorvant
+import "Texts.js" as Texts
+
+// Centred, at most 560 wide: an icon, "Something went wrong", the message and one button. An expired
+// sign-in offers "Sign in" (never the retry); any other error offers "Try again".
+Item {
+    id: pane
+    // The failure: a text, or an object with `message` and `sessionExpired` (a loaded entry's error).
+    property var error: null
+    // Run by "Try again".
+    property var retry: null
+    // Run by "Sign in"; the session controller's signOut once the container hands it out.
+    property var signOut: null
+    property bool onStage: false
+
+    readonly property bool sessionExpired: error !== null && error !== undefined && typeof error === "object"
+                                           && error.sessionExpired === true
+    readonly property string message: sessionExpired ? Texts.sessionExpired
+                                    : error === null || error === undefined ? ""
+                                    : typeof error === "object" ? String(error.message ?? "")
+                                    : String(error)
+
+    signal retryClicked()
+    signal signInClicked()
+
+    implicitWidth: 560
+    implicitHeight: column.implicitHeight
+
+    Column {
+        id: column
+        anchors.centerIn: parent
+        width: Math.min(560, pane.width > 0 ? pane.width : 560)
+        spacing: 16
+
+        Icon {
+            objectName: "error.icon"
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: pane.sessionExpired ? "lock_clock" : "cloud_off"
+            size: 72
+            color: pane.onStage ? Qv.stageMuted : Qv.inkFaint
+        }
+        QvText {
+            objectName: "error.title"
+            width: parent.width
+            role: "headlineSmall"
+            text: Texts.somethingWentWrong
+            color: pane.onStage ? Qv.stageText : Qv.ink
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+        }
+        QvText {
+            objectName: "error.message"
+            width: parent.width
+            visible: text !== ""
+            role: "bodyLarge"
+            text: pane.message
+            color: pane.onStage ? Qv.stageMuted : Qv.inkMuted
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+        }
+        Item { width: 1; height: 8 }
+        QvButton {
+            objectName: pane.sessionExpired ? "error.signIn" : "error.retry"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: pane.sessionExpired ? Texts.signIn : Texts.tryAgain
+            iconName: pane.sessionExpired ? "" : "refresh"
+            onClicked: {
+                if (pane.sessionExpired) {
+                    pane.signInClicked()
+                    if (typeof pane.signOut === "function")
+                        pane.signOut()
+                } else {
+                    pane.retryClicked()
+                    if (typeof pane.retry === "function")
+                        pane.retry()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import Quorvant
+
+// A fully rounded label: optional icon, a gap, then the label on one line (elided when space runs out).
+Item {
+    id: pill
+    property string label
+    property string iconName
+    property color color: Qv.brand
+    // Transparent: the colour at 12 % opacity.
+    property color backgroundColor: "transparent"
+    property bool large: false
+
+    readonly property real padX: large ? 20 : 12
+    readonly property real padY: large ? 10 : 6
+    readonly property real iconSize: large ? 26 : 18
+    readonly property real gap: large ? 10 : 6
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 40
+        color: pill.backgroundColor.a > 0 ? pill.backgroundColor
+                                          : Qt.rgba(pill.color.r, pill.color.g, pill.color.b, 0.12)
+    }
+    implicitWidth: iconPart + text.implicitWidth + 2 * padX
+    implicitHeight: Math.max(iconSize, text.implicitHeight) + 2 * padY
+
+    readonly property real iconPart: iconName !== "" ? iconSize + gap : 0
+
+    Icon {
+        id: icon
+        visible: pill.iconName !== ""
+        x: pill.padX
+        anchors.verticalCenter: parent.verticalCenter
+        name: pill.iconName
+        size: pill.iconSize
+        color: pill.color
+    }
+    QvText {
+        id: text
+        x: pill.padX + pill.iconPart
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(0, Math.min(implicitWidth, pill.width - 2 * pill.padX - pill.iconPart))
+        role: pill.large ? "titleLarge" : "labelMedium"
+        weight: Font.Bold
+        text: pill.label
+        color: pill.color
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+}

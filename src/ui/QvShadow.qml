@@ -1,0 +1,34 @@
+import QtQuick
+import Quorvant
+
+// The soft card shadow, drawn with plain rounded rectangles so it shows with every renderer: each layer is
+// a stack of growing translucent shapes whose overlap fades linearly over the blur radius.
+// Put it behind the item it shadows: QvShadow { anchors.fill: card; radius: card.radius }
+Item {
+    id: shadow
+    property real radius: 20
+
+    component Layer: Item {
+        id: sl
+        property var spec: ({ color: "transparent", x: 0, y: 0, blur: 0 })
+        readonly property int steps: 8
+        anchors.fill: parent
+        Repeater {
+            model: sl.steps
+            delegate: Rectangle {
+                required property int index
+                readonly property real spread: sl.spec.blur * ((index + 0.5) / sl.steps - 0.25)
+                x: sl.spec.x - spread
+                y: sl.spec.y - spread
+                width: sl.width + 2 * spread
+                height: sl.height + 2 * spread
+                radius: Math.max(0, shadow.radius + spread)
+                color: sl.spec.color
+                opacity: 2 / sl.steps
+            }
+        }
+    }
+
+    Layer { spec: Qv.shadow[0] }
+    Layer { spec: Qv.shadow[1] }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QFuture>
+#include <QJSValue>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QPromise>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace qv {
+
+// The yes/no dialog and the message bar, reachable from any screen. The window's DialogHost draws them;
+// with no host the question is answered "no" and the message is dropped, so nothing waits forever.
+class Dialogs : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    static Dialogs *instance();
+    static Dialogs *create(QQmlEngine *, QJSEngine *);
+    ~Dialogs() override;
+
+    // QML: Dialogs.confirm(title, message, confirmLabel, danger, function (ok) { ... })
+    Q_INVOKABLE void confirm(const QString &title, const QString &message, const QString &confirmLabel,
+                             bool danger = false, const QJSValue &done = QJSValue());
+    // C++: co_await Dialogs::instance()->ask(...)
+    QFuture<bool> ask(const QString &title, const QString &message, const QString &confirmLabel,
+                      bool danger = false);
+    Q_INVOKABLE void toast(const QString &text);
+
+    // For the host.
+    Q_INVOKABLE void attachHost(QObject *host);
+    Q_INVOKABLE void detachHost(QObject *host);
+    Q_INVOKABLE void answer(int id, bool accepted);
+
+signals:
+    void confirmRequested(int id, const QString &title, const QString &message, const QString &confirmLabel,
+                          bool danger);
+    void toastRequested(const QString &text);
+
+private:
+    explicit Dialogs(QObject *parent = nullptr);
+    int open(const QString &title, const QString &message, const QString &confirmLabel, bool danger);
+    void dropPending();
+
+    struct Pending {
+        QJSValue callback;
+        std::shared_ptr<QPromise<bool>> promise;
+    };
+    QPointer<QObject> m_host;
+    QMap<int, Pending> m_pending;
+    int m_nextId = 1;
+};
+
+} // namespace qv

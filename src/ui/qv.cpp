@@ -1,0 +1,228 @@
+#include "ui/qv.h"
+
+#include <QDebug>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QJSEngine>
+#include <QPalette>
+#include <QQuickStyle>
+#include <array>
+#include <cmath>
+
+namespace qv {
+namespace {
+
+struct Role {
+    QString name;
+    qreal size;
+    int weight;
+    qreal letterSpacing;
+    qreal lineHeight; // 0: the font's own
+};
+
+// Same order as Qv::TextRole.
+const std::array<Role, 15> &roles()
+{
+    static const std::array<Role, 15> table{{
+        {QStringLiteral("displayLarge"), 64, 800, -1.6, 1.05},
+        {QStringLiteral("displayMedium"), 48, 800, -1.2, 1.08},
+        {QStringLiteral("displaySmall"), 38, 800, -1.0, 1.1},
+        {QStringLiteral("headlineLarge"), 32, 400, 0, 0},
+        {QStringLiteral("headlineMedium"), 30, 800, -0.8, 1.15},
+        {QStringLiteral("headlineSmall"), 25, 700, -0.5, 1.2},
+        {QStringLiteral("titleLarge"), 21, 700, -0.3, 0},
+        {QStringLiteral("titleMedium"), 18, 700, -0.15, 0},
+        {QStringLiteral("titleSmall"), 16, 700, 0, 0},
+        {QStringLiteral("bodyLarge"), 18, 400, 0, 1.45},
+        {QStringLiteral("bodyMedium"), 16, 400, 0, 1.45},
+        {QStringLiteral("bodySmall"), 14, 500, 0, 1.35},
+        {QStringLiteral("labelLarge"), 18, 700, 0.1, 0},
+        {QStringLiteral("labelMedium"), 15, 600, 0, 0},
+        {QStringLiteral("labelSmall"), 12.5, 800, 1.2, 0},
+    }};
+    return table;
+}
+
+const Role &roleOf(Qv::TextRole role)
+{
+    return roles().at(std::size_t(role));
+}
+
+const QStringList &fontFiles()
+{
+    static const QStringList files{
+        QStringLiteral(":/assets/fonts/PublicSans_400Regular.ttf"),
+        QStringLiteral(":/assets/fonts/PublicSans_500Medium.ttf"),
+        QStringLiteral(":/assets/fonts/PublicSans_600SemiBold.ttf"),
+        QStringLiteral(":/assets/fonts/PublicSans_700Bold.ttf"),
+        QStringLiteral(":/assets/fonts/PublicSans_800ExtraBold.ttf"),
+        QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"),
+    };
+    return files;
+}
+
+} // namespace
+
+Qv::Qv(QObject *parent) : QObject(parent) {}
+
+Qv *Qv::instance()
+{
+    static Qv *tokens = new Qv;
+    return tokens;
+}
+
+Qv *Qv::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(instance(), QJSEngine::CppOwnership);
+    return instance();
+}
+
+void Qv::loadFonts()
+{
+    QString family;
+    for (const QString &file : fontFiles()) {
+        const int id = QFontDatabase::addApplicationFont(file);
+        if (id < 0) {
+            qWarning().noquote() << "Font not loaded:" << file;
+            continue;
+        }
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (family.isEmpty() && !families.isEmpty() && file.contains(QLatin1String("PublicSans")))
+            family = families.first();
+    }
+    // Text names the family "PublicSans"; it resolves to the bundled face, or to any sans-serif face.
+    QStringList substitutes;
+    if (!family.isEmpty())
+        substitutes << family;
+    substitutes << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans")
+                << QStringLiteral("Noto Sans") << QStringLiteral("Arial") << QStringLiteral("Helvetica")
+                << QStringLiteral("sans-serif");
+    QFont::insertSubstitutions(fontFamily(), substitutes);
+}
+
+void Qv::buildTheme()
+{
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    QPalette p;
+    const QColor white(Qt::white);
+    p.setColor(QPalette::Window, page());
+    p.setColor(QPalette::WindowText, ink());
+    p.setColor(QPalette::Base, white);
+    p.setColor(QPalette::AlternateBase, page());
+    p.setColor(QPalette::Text, ink());
+    p.setColor(QPalette::PlaceholderText, inkMuted());
+    p.setColor(QPalette::Button, white);
+    p.setColor(QPalette::ButtonText, ink());
+    p.setColor(QPalette::BrightText, white);
+    p.setColor(QPalette::Highlight, brand());
+    p.setColor(QPalette::HighlightedText, white);
+    p.setColor(QPalette::Link, brand());
+    p.setColor(QPalette::LinkVisited, brand());
+    p.setColor(QPalette::ToolTipBase, navy());
+    p.setColor(QPalette::ToolTipText, white);
+    p.setColor(QPalette::Light, white);
+    p.setColor(QPalette::Midlight, line());
+    p.setColor(QPalette::Mid, inkFaint());
+    p.setColor(QPalette::Dark, inkMuted());
+    p.setColor(QPalette::Shadow, navy());
+    p.setColor(QPalette::Disabled, QPalette::WindowText, inkFaint());
+    p.setColor(QPalette::Disabled, QPalette::Text, inkFaint());
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, inkFaint());
+    p.setColor(QPalette::Disabled, QPalette::Button, brandTint());
+    QGuiApplication::setPalette(p);
+    instance()->applyApplicationFont();
+}
+
+void Qv::applyApplicationFont() const
+{
+    // Controls without an explicit role follow the application font, so they scale with the rest.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::setFont(font(TextRole::BodyMedium));
+}
+
+QVariantList Qv::optionColors()
+{
+    static const QVariantList colors{QColor::fromRgba(0xFF6A5ACD), QColor::fromRgba(0xFF1B9BC0),
+                                     QColor::fromRgba(0xFFE29B1E), QColor::fromRgba(0xFFD9559B),
+                                     QColor::fromRgba(0xFF1FA67A), QColor::fromRgba(0xFFFF7E6B)};
+    return colors;
+}
+
+QColor Qv::optionColor(int index)
+{
+    const QVariantList colors = optionColors();
+    const int n = int(colors.size());
+    return colors.at(((index % n) + n) % n).value<QColor>();
+}
+
+QString Qv::optionLetter(int index)
+{
+    return QString(QChar(char16_t(65 + index)));
+}
+
+QVariantList Qv::shadow()
+{
+    auto layer = [](qreal opacity, qreal dx, qreal dy, qreal blur) {
+        QColor c = navy();
+        c.setAlphaF(float(opacity));
+        return QVariantMap{{QStringLiteral("color"), c},
+                           {QStringLiteral("x"), dx},
+                           {QStringLiteral("y"), dy},
+                           {QStringLiteral("blur"), blur}};
+    };
+    return {layer(0.042, 0, 10, 24), layer(0.018, 0, 1, 4)};
+}
+
+void Qv::setTextScale(qreal scale)
+{
+    if (!(scale > 0) || qFuzzyCompare(scale, m_textScale))
+        return;
+    m_textScale = scale;
+    applyApplicationFont();
+    emit textScaleChanged();
+}
+
+void Qv::setPlatformTextScale(qreal scale)
+{
+    if (!(scale > 0) || qFuzzyCompare(scale, m_platformTextScale))
+        return;
+    m_platformTextScale = scale;
+    applyApplicationFont();
+    emit textScaleChanged();
+}
+
+QFont Qv::font(TextRole role) const
+{
+    const Role &r = roleOf(role);
+    QFont f(fontFamily());
+    f.setPixelSize(std::max(1, int(std::lround(r.size * textFactor()))));
+    f.setWeight(QFont::Weight(r.weight));
+    if (r.letterSpacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, r.letterSpacing * textFactor());
+    return f;
+}
+
+qreal Qv::baseSize(TextRole role)
+{
+    return roleOf(role).size;
+}
+
+qreal Qv::lineHeight(const QString &role)
+{
+    for (const Role &r : roles()) {
+        if (r.name == role)
+            return r.lineHeight > 0 ? r.lineHeight : 1.0;
+    }
+    return 1.0;
+}
+
+QVariantMap Qv::fonts() const
+{
+    QVariantMap map;
+    for (std::size_t i = 0; i < roles().size(); ++i)
+        map.insert(roles()[i].name, font(TextRole(i)));
+    return map;
+}
+
+} // namespace qv

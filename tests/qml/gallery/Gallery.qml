@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvant
+
+Rectangle {
+    id: root
+    property string mode
+    width: 1440
+    height: 900
+    color: Qv.page
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: content.implicitHeight + 64
+        RowLayout {
+            id: content
+            x: 32
+            y: 32
+            width: root.width - 64
+            spacing: 32
+
+            ColumnLayout {
+                Layout.preferredWidth: (root.width - 96) * 0.55
+                Layout.alignment: Qt.AlignTop
+                spacing: 24
+
+                QvText { role: "headlineMedium"; text: "Components" }
+
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    StatusPill { status: Live.Lobby }
+                    StatusPill { status: Live.Running }
+                    StatusPill { status: Live.Finished }
+                    StatusPill { status: Live.Cancelled }
+                    Pill { label: "Physics"; color: Qv.coral }
+                    Pill { label: "12 questions"; iconName: "quiz"; large: true }
+                    Pill { label: "Gold"; color: Qv.goldInk; backgroundColor: Qt.rgba(1, 0.85, 0.3, 0.3) }
+                }
+
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    QvButton { text: "Open lobby" ; iconName: "play_arrow" }
+                    QvButton { text: "Cancel run"; danger: true }
+                    QvButton { text: "Back"; kind: "outlined"; iconName: "arrow_back" }
+                    QvButton { text: "Details"; kind: "text" }
+                    QvButton { text: "Disabled"; enabled: false }
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: card.implicitHeight
+                    QvShadow { anchors.fill: card; radius: 20 }
+                    QvCard {
+                        id: card
+                        width: parent.width
+                        tapAction: function () {}
+                        RowLayout {
+                            width: card.width - 2 * card.padding
+                            spacing: 16
+                            Initials { name: "Ada Lovelace"; diameter: 56 }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 4
+                                QvText { role: "titleLarge"; text: "Newton's laws: weekly check"; elide: Text.ElideRight; Layout.fillWidth: true }
+                                QvText { role: "bodyMedium"; text: "Class 11 Physics · 12 questions · 5 Mar 2025, 3:07 PM"; color: Qv.inkMuted; Layout.fillWidth: true; elide: Text.ElideRight }
+                            }
+                            StatusPill { status: Live.Finished }
+                        }
+                    }
+                }
+
+                Row {
+                    spacing: 12
+                    Repeater {
+                        model: ["Ada Lovelace", "Ravi", "Mary Ann Smith", "émile zola", "  "]
+                        Initials { required property string modelData; required property int index; name: modelData; diameter: 48; tint: Qv.optionColor(index) }
+                    }
+                    Repeater {
+                        model: 7
+                        Rectangle {
+                            required property int index
+                            width: 48; height: 48; radius: 12
+                            color: Qv.optionColor(index)
+                            Text { anchors.centerIn: parent; text: Qv.optionLetter(index); color: "white"; font: Qv.titleLarge }
+                        }
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 24
+                    EmptyPane {
+                        Layout.fillWidth: true
+                        iconName: "event_note"
+                        title: "No past results yet"
+                        message: "Runs you host appear here once they start."
+                    }
+                    ErrorPane {
+                        Layout.fillWidth: true
+                        error: "Can't reach the server. Check your connection."
+                        retry: function () {}
+                    }
+                }
+                Loading { Layout.fillWidth: true; caption: "Loading live tests…" }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredWidth: (root.width - 96) * 0.45
+                Layout.preferredHeight: 820
+                Layout.alignment: Qt.AlignTop
+                radius: 28
+                gradient: Gradient {
+                    GradientStop { position: 0; color: Qv.stageViolet }
+                    GradientStop { position: 1; color: Qv.stageDeep }
+                }
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.margins: 32
+                    spacing: 32
+                    QvText { role: "displaySmall"; text: "On the stage"; color: Qv.stageText }
+                    Loading { Layout.fillWidth: true; onStage: true; caption: "Connecting to the run…" }
+                    ErrorPane { Layout.fillWidth: true; onStage: true; error: ({ message: "", sessionExpired: true }) }
+                    Item { Layout.fillHeight: true }
+                }
+            }
+        }
+    }
+
+    DialogHost { id: host }
+
+    Timer {
+        running: true
+        interval: 50
+        onTriggered: {
+            Dialogs.toast("Report saved to Downloads")
+            if (mode === "dialog")
+                Dialogs.confirm("End the run early?", "The students see the results now and can't answer the remaining questions.", "End run", true, function () {})
+        }
+    }
+}

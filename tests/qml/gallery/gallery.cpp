@@ -1,0 +1,44 @@
+// Renders the component gallery to a PNG: qv_gallery <out.png> [width height textScale [mode]]
+// mode "dialog" opens a confirm dialog over it.
+#include "ui/qv.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const int width = argc > 3 ? atoi(argv[2]) : 1440;
+    const int height = argc > 3 ? atoi(argv[3]) : 900;
+    qv::Qv::loadFonts();
+    qv::Qv::buildTheme();
+    if (argc > 4)
+        qv::Qv::instance()->setTextScale(QString::fromLocal8Bit(argv[4]).toDouble());
+
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    view.setInitialProperties(
+        {{QStringLiteral("mode"), argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString()}});
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(width, height);
+    view.setSource(QUrl::fromLocalFile(QStringLiteral(QV_GALLERY_QML)));
+    for (const auto &e : view.errors())
+        qWarning() << e;
+    if (view.status() != QQuickView::Ready)
+        return 1;
+    view.show();
+    int status = 1;
+    // Let the enter animations settle before the grab.
+    QTimer::singleShot(1500, &view, [&] {
+        status = view.grabWindow().save(out) ? 0 : 1;
+        app.quit();
+    });
+    app.exec();
+    return status;
+}

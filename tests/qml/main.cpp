@@ -1,0 +1,17 @@
+#include "ui/qv.h"
+
+#include <QObject>
+#include <QtQuickTest>
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    void applicationAvailable()
+    {
+        qv::Qv::loadFonts();
+        qv::Qv::buildTheme();
+    }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(qml_tst_components, Setup)
+#include "main.moc"

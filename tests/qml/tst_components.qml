@@ -1,0 +1,184 @@
+import QtQuick
+import QtTest
+import Quorvant
+
+Item {
+    id: root
+    width: 1280
+    height: 800
+
+    DialogHost {
+        id: host
+        toastDurationMs: 60000
+    }
+
+    Component {
+        id: errorPaneComponent
+        ErrorPane { width: 560; height: 520 }
+    }
+
+    Component {
+        id: textsComponent
+        Column {
+            width: 800
+            Pill { label: "Physics" }
+            Pill { label: "Large"; large: true }
+            StatusPill { status: Live.Running }
+            Loading { caption: "Loading" }
+            EmptyPane { title: "Nothing here"; message: "Nothing yet" }
+            ErrorPane { error: "Network down" }
+            QvButton { text: "Start" }
+            QvText { role: "displayLarge"; text: "Big" }
+            QvText { role: "labelSmall"; text: "Small" }
+        }
+    }
+
+    TestCase {
+        name: "Components"
+        when: windowShown
+
+        function findChildByName(item, name) {
+            if (!item)
+                return null
+            if (item.objectName === name)
+                return item
+            const kids = item.children !== undefined ? item.children : []
+            for (let i = 0; i < kids.length; ++i) {
+                const found = findChildByName(kids[i], name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        function textsIn(item, out) {
+            if (item instanceof Text && item.visible && item.text !== "" && item.font.family !== Qv.iconFamily)
+                out.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                textsIn(item.children[i], out)
+            return out
+        }
+
+        function openConfirm() {
+            const answers = []
+            Dialogs.confirm("End the run?", "Students stop answering.", "End run", true, ok => answers.push(ok))
+            let dialog = null
+            tryVerify(() => { dialog = host.dialogs[0]; return dialog !== undefined && dialog.opened }, 2000)
+            compare(host.dialogs.length, 1)
+            compare(dialog.title, "End the run?")
+            return { dialog: dialog, answers: answers }
+        }
+
+        function cleanup() {
+            Qv.textScale = 1
+        }
+
+        function test_confirm_data() {
+            return [
+                { tag: "confirming button", how: "ok", expected: true },
+                { tag: "Keep going", how: "cancel", expected: false },
+                { tag: "tap outside", how: "outside", expected: false },
+                { tag: "escape", how: "escape", expected: false },
+            ]
+        }
+
+        function test_confirm(data) {
+            const c = openConfirm()
+            compare(findChildByName(c.dialog.footer, "confirm.cancel").text, "Keep going")
+            const ok = findChildByName(c.dialog.footer, "confirm.ok")
+            compare(ok.text, "End run")
+            compare(c.answers.length, 0)
+            if (data.how === "ok")
+                mouseClick(ok)
+            else if (data.how === "cancel")
+                mouseClick(findChildByName(c.dialog.footer, "confirm.cancel"))
+            else if (data.how === "outside")
+                mouseClick(root, 10, 10)
+            else
+                keyClick(Qt.Key_Escape)
+            tryCompare(c.answers, "length", 1)
+            compare(c.answers[0], data.expected)
+            compare(host.dialogs.length, 0)
+        }
+
+        function test_confirmWithoutHostAnswersNo() {
+            Dialogs.detachHost(host)
+            const answers = []
+            Dialogs.confirm("Title", "Message", "Yes", false, ok => answers.push(ok))
+            tryCompare(answers, "length", 1)
+            compare(answers[0], false)
+            Dialogs.attachHost(host)
+        }
+
+        function test_secondToastReplacesFirst() {
+            Dialogs.toast("First message")
+            Dialogs.toast("Second message")
+            tryCompare(host.toast, "opacity", 1)
+            compare(host.toast.showing, true)
+            compare(findChildByName(host.toast, "toast.text").text, "Second message")
+            let bars = 0
+            for (let i = 0; i < host.children.length; ++i)
+                if (host.children[i].objectName === "toast" && host.children[i].visible)
+                    ++bars
+            compare(bars, 1)
+            compare(host.toast.width, 640)
+            compare(host.toast.color, Qv.navy)
+        }
+
+        function test_toastHidesByItself() {
+            host.toastDurationMs = 30
+            Dialogs.toast("Short")
+            tryCompare(host.toast, "showing", true)
+            tryCompare(host.toast, "showing", false, 2000)
+            tryCompare(host.toast, "visible", false, 2000)
+            host.toastDurationMs = 60000
+        }
+
+        function test_errorPaneRetry() {
+            let retried = 0
+            const pane = createTemporaryObject(errorPaneComponent, root, {
+                error: "The server did not answer.", retry: () => ++retried })
+            compare(findChildByName(pane, "error.title").text, "Something went wrong")
+            compare(findChildByName(pane, "error.message").text, "The server did not answer.")
+            const button = findChildByName(pane, "error.retry")
+            compare(button.text, "Try again")
+            mouseClick(button)
+            compare(retried, 1)
+        }
+
+        function test_errorPaneExpiredSignInNeverRetries() {
+            let retried = 0
+            let signedOut = 0
+            const pane = createTemporaryObject(errorPaneComponent, root, {
+                error: { message: "expired", sessionExpired: true },
+                retry: () => ++retried, signOut: () => ++signedOut })
+            compare(findChildByName(pane, "error.message").text, "Your sign-in has expired. Sign in again.")
+            compare(findChildByName(pane, "error.retry"), null)
+            const button = findChildByName(pane, "error.signIn")
+            compare(button.text, "Sign in")
+            mouseClick(button)
+            compare(signedOut, 1)
+            compare(retried, 0)
+        }
+
+        function test_textScaleChangesEveryTextAtOnce() {
+            const column = createTemporaryObject(textsComponent, root)
+            const texts = textsIn(column, [])
+            verify(texts.length >= 10)
+            const before = texts.map(t => t.font.pixelSize)
+            Qv.textScale = 1.75
+            // No event loop turn between the change and the check: all at once.
+            // Sizes are whole pixels: each within a pixel of 1.75 times its size before.
+            for (let i = 0; i < texts.length; ++i)
+                verify(Math.abs(texts[i].font.pixelSize - before[i] * 1.75) <= 1,
+                       texts[i].text + ": " + before[i] + " -> " + texts[i].font.pixelSize)
+        }
+
+        function test_fontsResolveToThePublicSansFace() {
+            compare(Qv.bodyLarge.family, "PublicSans")
+            compare(Qv.bodyLarge.pixelSize, 18)
+            compare(Qv.labelSmall.pixelSize, 13)
+            compare(Qv.displayLarge.weight, 800)
+        }
+    }
+}
