@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Quorvant
 import "../ui/Texts.js" as Texts
 

@@ -13,7 +13,8 @@ Item {
 
     readonly property real padX: large ? 20 : 12
     readonly property real padY: large ? 10 : 6
-    readonly property real iconSize: large ? 26 : 18
+    // The icon sits in the line of text, so it grows with the text size.
+    readonly property real iconSize: (large ? 26 : 18) * Qv.textFactor
     readonly property real gap: large ? 10 : 6
 
     Rectangle {

@@ -27,11 +27,13 @@ T.Button {
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
 
-    readonly property real iconPart: iconName !== "" ? 26 + 10 : 0
+    // The icon sits in the line of text, so it grows with the text size.
+    readonly property real iconSize: 26 * Qv.textFactor
+    readonly property real iconPart: iconName !== "" ? iconSize + 10 : 0
 
     contentItem: Item {
         implicitWidth: control.iconPart + label.implicitWidth
-        implicitHeight: Math.max(control.iconName !== "" ? 26 : 0, label.implicitHeight)
+        implicitHeight: Math.max(control.iconName !== "" ? control.iconSize : 0, label.implicitHeight)
         // Centred as a group; the label gives way (elided) when the button is narrow.
         readonly property real groupWidth: Math.min(width, implicitWidth)
         Icon {
@@ -40,7 +42,7 @@ T.Button {
             x: (parent.width - parent.groupWidth) / 2
             anchors.verticalCenter: parent.verticalCenter
             name: control.iconName
-            size: 26
+            size: control.iconSize
             color: control.labelColor
         }
         QvText {

@@ -21,6 +21,7 @@ Rectangle {
 
             ColumnLayout {
                 Layout.preferredWidth: (root.width - 96) * 0.55
+                Layout.maximumWidth: (root.width - 96) * 0.55
                 Layout.alignment: Qt.AlignTop
                 spacing: 24
 
@@ -109,6 +110,7 @@ Rectangle {
             Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredWidth: (root.width - 96) * 0.45
+                Layout.maximumWidth: (root.width - 96) * 0.45
                 Layout.preferredHeight: 820
                 Layout.alignment: Qt.AlignTop
                 radius: 28

@@ -34,11 +34,16 @@ int main(int argc, char *argv[])
         return 1;
     view.show();
     int status = 1;
-    // Let the enter animations settle before the grab.
-    QTimer::singleShot(1500, &view, [&] {
-        status = view.grabWindow().save(out) ? 0 : 1;
-        app.quit();
-    });
+    // The first frame can take long under a software GL: count the settle time from it.
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &view,
+        [&] {
+            QTimer::singleShot(1500, &view, [&] {
+                status = view.grabWindow().save(out) ? 0 : 1;
+                app.quit();
+            });
+        },
+        Qt::SingleShotConnection);
     app.exec();
     return status;
 }
