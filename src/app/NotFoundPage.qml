@@ -1,9 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Quorvant
-import "../ui/Texts.js" as Texts
 
-// The router's page for a location that matches no route.
+// The router's standard page for a location that matches no route (its texts are the router's own).
 Rectangle {
     id: page
     objectName: "notFound.page"
@@ -25,7 +24,7 @@ Rectangle {
             objectName: "notFound.title"
             width: parent.width
             role: "headlineMedium"
-            text: Texts.pageNotFound
+            text: "Page Not Found"
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }
@@ -34,7 +33,7 @@ Rectangle {
             width: parent.width
             role: "bodyLarge"
             color: Qv.inkMuted
-            text: page.error !== "" ? page.error : Texts.pageNotFoundError
+            text: page.error !== "" ? page.error : "page not found"
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }
@@ -42,7 +41,7 @@ Rectangle {
         QvButton {
             objectName: "notFound.home"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: Texts.goHome
+            text: "Go to home page"
             iconName: "home"
             onClicked: {
                 const view = page.StackView.view

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvant
-import "Texts.js" as Texts
 
 // The yes/no dialog: the filled button answers true; "Keep going", Escape or a tap outside answer false.
 Dialog {
@@ -62,7 +61,7 @@ Dialog {
             QvButton {
                 objectName: "confirm.cancel"
                 kind: "outlined"
-                text: Texts.keepGoing
+                text: L10n.keepGoing
                 Layout.fillWidth: true
                 onClicked: dialog.finish(false)
             }

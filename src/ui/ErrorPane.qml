@@ -1,6 +1,5 @@
 import QtQuick
 import Quorvant
-import "Texts.js" as Texts
 
 // Centred, at most 560 wide: an icon, "Something went wrong", the message and one button. An expired
 // sign-in offers "Sign in" (never the retry); any other error offers "Try again".
@@ -16,7 +15,7 @@ Item {
 
     readonly property bool sessionExpired: error !== null && error !== undefined && typeof error === "object"
                                            && error.sessionExpired === true
-    readonly property string message: sessionExpired ? Texts.sessionExpired
+    readonly property string message: sessionExpired ? L10n.sessionExpired
                                     : error === null || error === undefined ? ""
                                     : typeof error === "object" ? String(error.message ?? "")
                                     : String(error)
@@ -44,7 +43,7 @@ Item {
             objectName: "error.title"
             width: parent.width
             role: "headlineSmall"
-            text: Texts.somethingWentWrong
+            text: L10n.somethingWentWrong
             color: pane.onStage ? Qv.stageText : Qv.ink
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -63,7 +62,7 @@ Item {
         QvButton {
             objectName: pane.sessionExpired ? "error.signIn" : "error.retry"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: pane.sessionExpired ? Texts.signIn : Texts.tryAgain
+            text: pane.sessionExpired ? L10n.signInButton : L10n.tryAgain
             iconName: pane.sessionExpired ? "" : "refresh"
             onClicked: {
                 if (pane.sessionExpired) {

@@ -2,33 +2,28 @@ import QtQuick
 import Quorvant
 
 // A round avatar: the colour at 15 % behind the name's initials in the colour itself.
-Rectangle {
+Item {
     id: avatar
     property string name
     property real diameter: 48
-    property color tint: Qv.brand
-
-    // First letter of the first word and, with two words or more, of the last; "?" for no words.
-    function initialsOf(text) {
-        const words = String(text).trim().split(/\s+/).filter(w => w.length > 0)
-        if (words.length === 0)
-            return "?"
-        let s = Array.from(words[0])[0]
-        if (words.length > 1)
-            s += Array.from(words[words.length - 1])[0]
-        return s.toUpperCase()
-    }
+    property color color: Qv.brand
 
     width: diameter
     height: diameter
-    radius: diameter / 2
-    color: Qt.rgba(tint.r, tint.g, tint.b, 0.15)
+    implicitWidth: diameter
+    implicitHeight: diameter
+
+    Rectangle {
+        anchors.fill: parent
+        radius: avatar.diameter / 2
+        color: Qt.rgba(avatar.color.r, avatar.color.g, avatar.color.b, 0.15)
+    }
 
     Text {
         objectName: "initials.text"
         anchors.centerIn: parent
-        text: avatar.initialsOf(avatar.name)
-        color: avatar.tint
+        text: Format.initials(avatar.name)
+        color: avatar.color
         font.family: Qv.fontFamily
         font.weight: 800
         // Grows with the text size, but stays inside the circle.

@@ -1,16 +1,15 @@
 import QtQuick
 import Quorvant
-import "Texts.js" as Texts
 
 // A run's status as a small pill.
 Pill {
     // A Live.SessionStatus value.
     property int status: Live.Lobby
 
-    label: status === Live.Running ? Texts.statusRunning
-         : status === Live.Finished ? Texts.statusFinished
-         : status === Live.Cancelled ? Texts.statusCancelled
-         : Texts.statusLobby
+    label: status === Live.Running ? L10n.statusRunning
+         : status === Live.Finished ? L10n.statusFinished
+         : status === Live.Cancelled ? L10n.statusCancelled
+         : L10n.statusLobby
     iconName: status === Live.Running ? "play_circle"
             : status === Live.Finished ? "check_circle"
             : status === Live.Cancelled ? "cancel"

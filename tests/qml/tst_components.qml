@@ -18,6 +18,11 @@ Item {
     }
 
     Component {
+        id: statusComponent
+        StatusPill {}
+    }
+
+    Component {
         id: textsComponent
         Column {
             width: 800
@@ -172,6 +177,23 @@ Item {
             for (let i = 0; i < texts.length; ++i)
                 verify(Math.abs(texts[i].font.pixelSize - before[i] * 1.75) <= 1,
                        texts[i].text + ": " + before[i] + " -> " + texts[i].font.pixelSize)
+        }
+
+        function test_statusPill_data() {
+            return [
+                { tag: "lobby", status: Live.Lobby, label: "In lobby", icon: "groups", color: Qv.sky },
+                { tag: "running", status: Live.Running, label: "Running", icon: "play_circle", color: Qv.coral },
+                { tag: "finished", status: Live.Finished, label: "Finished", icon: "check_circle", color: Qv.deepGreen },
+                { tag: "cancelled", status: Live.Cancelled, label: "Cancelled", icon: "cancel", color: Qv.inkMuted },
+            ]
+        }
+
+        function test_statusPill(data) {
+            const pill = createTemporaryObject(statusComponent, root, { status: data.status })
+            compare(pill.label, data.label)
+            compare(pill.iconName, data.icon)
+            compare(pill.color, data.color)
+            compare(pill.large, false)
         }
 
         function test_fontsResolveToThePublicSansFace() {

@@ -76,7 +76,7 @@ Rectangle {
                     spacing: 12
                     Repeater {
                         model: ["Ada Lovelace", "Ravi", "Mary Ann Smith", "émile zola", "  "]
-                        Initials { required property string modelData; required property int index; name: modelData; diameter: 48; tint: Qv.optionColor(index) }
+                        Initials { required property string modelData; required property int index; name: modelData; diameter: 48; color: Qv.optionColor(index) }
                     }
                     Repeater {
                         model: 7
