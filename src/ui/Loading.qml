@@ -18,7 +18,7 @@ Item {
         Canvas {
             id: spinner
             objectName: "loading.spinner"
-            property real sweep: 90
+            property real sweep
             width: 56
             height: 56
             anchors.horizontalCenter: parent.horizontalCenter
