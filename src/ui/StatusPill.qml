@@ -3,19 +3,19 @@ import Quorvant
 
 // A run's status as a small pill.
 Pill {
-    // A Live.SessionStatus value.
-    property int status: Live.Lobby
+    // A Live.SessionStatus value (write the scoped form: the Live names of RunPhase overlap).
+    property int status: Live.SessionStatus.Lobby
 
-    label: status === Live.Running ? L10n.statusRunning
-         : status === Live.Finished ? L10n.statusFinished
-         : status === Live.Cancelled ? L10n.statusCancelled
+    label: status === Live.SessionStatus.Running ? L10n.statusRunning
+         : status === Live.SessionStatus.Finished ? L10n.statusFinished
+         : status === Live.SessionStatus.Cancelled ? L10n.statusCancelled
          : L10n.statusLobby
-    iconName: status === Live.Running ? "play_circle"
-            : status === Live.Finished ? "check_circle"
-            : status === Live.Cancelled ? "cancel"
+    iconName: status === Live.SessionStatus.Running ? "play_circle"
+            : status === Live.SessionStatus.Finished ? "check_circle"
+            : status === Live.SessionStatus.Cancelled ? "cancel"
             : "groups"
-    color: status === Live.Running ? Qv.coral
-         : status === Live.Finished ? Qv.deepGreen
-         : status === Live.Cancelled ? Qv.inkMuted
+    color: status === Live.SessionStatus.Running ? Qv.coral
+         : status === Live.SessionStatus.Finished ? Qv.deepGreen
+         : status === Live.SessionStatus.Cancelled ? Qv.inkMuted
          : Qv.sky
 }

@@ -28,7 +28,7 @@ Item {
             width: 800
             Pill { label: "Physics" }
             Pill { label: "Large"; large: true }
-            StatusPill { status: Live.Running }
+            StatusPill { status: Live.SessionStatus.Running }
             Loading { caption: "Loading" }
             EmptyPane { title: "Nothing here"; message: "Nothing yet" }
             ErrorPane { error: "Network down" }
@@ -181,10 +181,10 @@ Item {
 
         function test_statusPill_data() {
             return [
-                { tag: "lobby", status: Live.Lobby, label: "In lobby", icon: "groups", color: Qv.sky },
-                { tag: "running", status: Live.Running, label: "Running", icon: "play_circle", color: Qv.coral },
-                { tag: "finished", status: Live.Finished, label: "Finished", icon: "check_circle", color: Qv.deepGreen },
-                { tag: "cancelled", status: Live.Cancelled, label: "Cancelled", icon: "cancel", color: Qv.inkMuted },
+                { tag: "lobby", status: Live.SessionStatus.Lobby, label: "In lobby", icon: "groups", color: Qv.sky },
+                { tag: "running", status: Live.SessionStatus.Running, label: "Running", icon: "play_circle", color: Qv.coral },
+                { tag: "finished", status: Live.SessionStatus.Finished, label: "Finished", icon: "check_circle", color: Qv.deepGreen },
+                { tag: "cancelled", status: Live.SessionStatus.Cancelled, label: "Cancelled", icon: "cancel", color: Qv.inkMuted },
             ]
         }
 

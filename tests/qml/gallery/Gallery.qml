@@ -30,10 +30,10 @@ Rectangle {
                 Flow {
                     Layout.fillWidth: true
                     spacing: 12
-                    StatusPill { status: Live.Lobby }
-                    StatusPill { status: Live.Running }
-                    StatusPill { status: Live.Finished }
-                    StatusPill { status: Live.Cancelled }
+                    StatusPill { status: Live.SessionStatus.Lobby }
+                    StatusPill { status: Live.SessionStatus.Running }
+                    StatusPill { status: Live.SessionStatus.Finished }
+                    StatusPill { status: Live.SessionStatus.Cancelled }
                     Pill { label: "Physics"; color: Qv.coral }
                     Pill { label: "12 questions"; iconName: "quiz"; large: true }
                     Pill { label: "Gold"; color: Qv.goldInk; backgroundColor: Qt.rgba(1, 0.85, 0.3, 0.3) }
@@ -67,7 +67,7 @@ Rectangle {
                                 QvText { role: "titleLarge"; text: "Newton's laws: weekly check"; elide: Text.ElideRight; Layout.fillWidth: true }
                                 QvText { role: "bodyMedium"; text: "Class 11 Physics · 12 questions · 5 Mar 2025, 3:07 PM"; color: Qv.inkMuted; Layout.fillWidth: true; elide: Text.ElideRight }
                             }
-                            StatusPill { status: Live.Finished }
+                            StatusPill { status: Live.SessionStatus.Finished }
                         }
                     }
                 }
