@@ -1,9 +1,9 @@
 // The SignalR server end driven by the official JavaScript client (@microsoft/signalr under Node) over each
 // transport. The client package is installed by the conformance_npm_install fixture.
 #include "httpserver.h"
+#include "scriptedhub.h"
 #include "signalrhub.h"
 
-#include <QCoroTimer>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
@@ -12,58 +12,6 @@
 #include <QtTest>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-// The hub the script talks to: one method per behaviour it checks.
-void scriptHub(qv::SignalrHub &hub)
-{
-    hub.setTokenValidator([](const QString &token) -> std::optional<QString> {
-        if (token.startsWith(QLatin1String("token-")))
-            return token.mid(6);
-        return std::nullopt;
-    });
-    hub.addMethod("Echo", [](const qv::SignalrHubCall &call) { return call.arguments.at(0); });
-    hub.addMethod("Add", [](const qv::SignalrHubCall &call) {
-        return QJsonValue(call.arguments.at(0).toDouble() + call.arguments.at(1).toDouble());
-    });
-    hub.addMethod("Nothing", [](const qv::SignalrHubCall &) { return QJsonValue(QJsonValue::Undefined); });
-    hub.addMethod("WhoAmI", [](const qv::SignalrHubCall &call) {
-        return QJsonValue(QJsonObject{{"connectionId", call.connectionId}, {"user", call.user}});
-    });
-    hub.addMethod("Fail", [](const qv::SignalrHubCall &call) -> QJsonValue {
-        throw qv::SignalrHubError(call.arguments.at(0).toString());
-    });
-    hub.addMethod("Crash",
-                  [](const qv::SignalrHubCall &) -> QJsonValue { throw std::runtime_error("boom"); });
-    hub.addAsyncMethod("SlowEcho", [](qv::SignalrHubCall call) -> QCoro::Task<QJsonValue> {
-        QTimer timer;
-        timer.start(20ms);
-        co_await timer;
-        co_return call.arguments.at(0);
-    });
-    hub.addMethod("Notify", [&hub](const qv::SignalrHubCall &call) {
-        hub.sendToConnection(call.connectionId, "notice", {call.arguments.at(0)});
-        return QJsonValue(QJsonValue::Undefined);
-    });
-    hub.addMethod("Join", [&hub](const qv::SignalrHubCall &call) {
-        hub.addToGroup(call.connectionId, call.arguments.at(0).toString());
-        return QJsonValue(QJsonValue::Undefined);
-    });
-    hub.addMethod("NotifyGroup", [&hub](const qv::SignalrHubCall &call) {
-        hub.sendToGroup(call.arguments.at(0).toString(), "groupMessage", {call.arguments.at(1)});
-        return QJsonValue(QJsonValue::Undefined);
-    });
-    hub.addMethod("CloseMe", [&hub](const qv::SignalrHubCall &call) {
-        // After the completion has gone out.
-        QTimer::singleShot(0, &hub, [&hub, id = call.connectionId, reason = call.arguments.at(0).toString()] {
-            hub.closeConnection(id, reason, true);
-        });
-        return QJsonValue(QJsonValue::Undefined);
-    });
-}
-
-} // namespace
 
 class TestSignalrJs : public QObject {
     Q_OBJECT
@@ -97,7 +45,7 @@ void TestSignalrJs::jsClient()
     qv::SignalrHubOptions options;
     options.keepAliveInterval = 250ms; // the script's client gives up after 1.5 s of silence
     qv::SignalrHub hub(&server, "/hubs/test", options);
-    scriptHub(hub);
+    qv::scriptConformanceHub(hub);
 
     struct Seen {
         QString user;

@@ -93,6 +93,9 @@ private slots:
     void faultHooks();
     void serverSentEvents();
     void longPolling();
+    void webSocketUpgrades_data();
+    void webSocketUpgrades();
+    void interceptor();
 
 private:
     void startHub(const qv::SignalrHubOptions &options = {});
@@ -677,6 +680,72 @@ void TestSignalrServer::longPolling()
     QVERIFY2(pendingStatus == 204 || pendingStatus == 200, QByteArray::number(pendingStatus));
     pending->deleteLater();
     QCOMPARE(send("GET", secondPath, "token-ann").status, 404);
+}
+
+void TestSignalrServer::webSocketUpgrades_data()
+{
+    QTest::addColumn<QString>("idKind"); // none, unknown, valid
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<QByteArray>("statusLine");
+    QTest::newRow("accepted") << "valid" << QByteArray("token-ann")
+                              << QByteArray("HTTP/1.1 101 Switching Protocols");
+    QTest::newRow("no id") << "none" << QByteArray("token-ann") << QByteArray("HTTP/1.1 400 Bad Request");
+    QTest::newRow("unknown id") << "unknown" << QByteArray("token-ann")
+                                << QByteArray("HTTP/1.1 404 Not Found");
+    QTest::newRow("no token") << "valid" << QByteArray() << QByteArray("HTTP/1.1 401 Unauthorized");
+}
+
+void TestSignalrServer::webSocketUpgrades()
+{
+    QFETCH(QString, idKind);
+    QFETCH(QByteArray, token);
+    QFETCH(QByteArray, statusLine);
+    QByteArray query;
+    if (idKind == "unknown")
+        query = "?id=nope";
+    else if (idKind == "valid")
+        query = "?id=" + negotiateOk().value("connectionToken").toString().toUtf8();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+    QVERIFY(socket.waitForConnected(2000));
+    socket.write("GET /hubs/study/livetest" + query +
+                 " HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\n"
+                 "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                 "Sec-WebSocket-Version: 13\r\n" +
+                 (token.isEmpty() ? QByteArray() : "Authorization: Bearer " + token + "\r\n") + "\r\n");
+    QByteArray received;
+    connect(&socket, &QTcpSocket::readyRead, this, [&] { received += socket.readAll(); });
+    QTRY_VERIFY(received.contains("\r\n\r\n"));
+    QVERIFY2(received.startsWith(statusLine + "\r\n"), received.constData());
+    if (idKind == "valid" && !token.isEmpty())
+        QVERIFY(received.contains("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
+    else
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestSignalrServer::interceptor()
+{
+    QStringList seen;
+    m_hub->setInterceptor([&seen](const qv::HttpRequest &request) -> std::optional<qv::HttpResponse> {
+        seen.append(QString::fromUtf8(request.method) + ' ' + request.path());
+        if (request.path().endsWith("/negotiate") && request.hasQueryItem("redirect"))
+            return qv::HttpResponse::json(
+                QJsonObject{{"url", "http://elsewhere/hub"}, {"accessToken", "t2"}});
+        if (request.isWebSocketUpgrade())
+            return qv::HttpResponse::empty(500);
+        return std::nullopt;
+    });
+    QCOMPARE(send("POST", "/hubs/study/livetest/negotiate?negotiateVersion=1&redirect=1").json(),
+             (QJsonObject{{"url", "http://elsewhere/hub"}, {"accessToken", "t2"}}));
+    // A refused upgrade; the connection can still fall back to another transport.
+    const QString token = negotiateOk().value("connectionToken").toString();
+    WsPeer peer;
+    QNetworkRequest request(wsUrl(token));
+    request.setRawHeader("Authorization", "Bearer token-ann");
+    peer.socket.open(request);
+    QTRY_VERIFY(peer.closed);
+    QCOMPARE(send("GET", "/hubs/study/livetest?id=" + token, "token-ann").status, 200);
+    QCOMPARE(seen.size(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestSignalrServer)
