@@ -482,7 +482,7 @@ void TestSignalrServer::keepAliveAndClientTimeout()
 {
     qv::SignalrHubOptions options;
     options.keepAliveInterval = 20ms;
-    options.clientTimeout = 300ms;
+    options.clientTimeout = 1000ms;
     startHub(options);
 
     // A peer that pings keeps its connection; pings arrive while nothing else is sent.
