@@ -205,7 +205,7 @@ bool SignalrHubConnection::handleHandshake(const QByteArray &record)
     }
     sendBytes(QByteArray("{}") + kSeparator);
     m_state = State::Connected;
-    armClientTimeout();
+    startKeepAlive();
     m_hub->onHandshakeDone(this);
     return true;
 }
@@ -247,8 +247,14 @@ void SignalrHubConnection::handleRecord(const QByteArray &record)
         endTransport();
         finish();
         break;
+    case 6:
+        // Like the stock server, the client time-out runs from the client's first ping on, so a client
+        // that never pings is never timed out.
+        if (!m_clientTimeout.isActive() && m_transport != SignalrTransport::LongPolling)
+            m_clientTimeout.start();
+        break;
     default:
-        break; // pings, completions of client results, cancellations, unknown kinds
+        break; // completions of client results, cancellations, unknown kinds
     }
 }
 
@@ -378,12 +384,10 @@ void SignalrHubConnection::setStalled(bool stalled)
         receive(in);
 }
 
-void SignalrHubConnection::armClientTimeout()
+void SignalrHubConnection::startKeepAlive()
 {
-    if (m_transport != SignalrTransport::LongPolling) {
-        m_clientTimeout.start();
+    if (m_transport != SignalrTransport::LongPolling)
         m_keepAlive.start();
-    }
 }
 
 void SignalrHubConnection::finish()

@@ -54,7 +54,7 @@ private:
     void flushPoll();
     void endTransport();
     void finish();
-    void armClientTimeout();
+    void startKeepAlive();
 
     SignalrHub *m_hub;
     QString m_id;

@@ -491,14 +491,21 @@ void TestSignalrServer::keepAliveAndClientTimeout()
     QTimer pinger;
     connect(&pinger, &QTimer::timeout, this, [&pinging] { pinging.send(record({{"type", 6}})); });
     pinger.start(50);
-    // A silent peer is dropped after the client time-out.
+    // A peer that pinged once and fell silent is dropped after the client time-out.
     WsPeer silent;
     const QString dropped = connectWs(silent);
+    silent.send(record({{"type", 6}}));
+    // A peer that never pings is never timed out (as with the stock server).
+    WsPeer neverPinged;
+    const QString old = connectWs(neverPinged);
     QTRY_VERIFY(silent.closed);
     QCOMPARE(m_disconnected, QStringList{dropped + " ann"});
     QVERIFY(!pinging.closed);
+    QVERIFY(!neverPinged.closed);
     QVERIFY(pinging.records().count(QJsonObject{{"type", 6}}) >= 3);
-    QCOMPARE(m_hub->connectionIds(), QStringList{kept});
+    QStringList expected{kept, old};
+    expected.sort();
+    QCOMPARE(m_hub->connectionIds(), expected);
 }
 
 void TestSignalrServer::messagesToConnectionsAndGroups()
