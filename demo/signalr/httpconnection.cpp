@@ -82,7 +82,8 @@ HttpConnection::Parse HttpConnection::parseRequest(const QByteArray &data, HttpR
         return Parse::Failed;
     }
 
-    const QList<QByteArray> lines = data.left(headerEnd).split('\n');
+    // Every line of the head ends in CRLF; the last one's is part of the terminating blank line.
+    const QList<QByteArray> lines = data.left(headerEnd + 2).split('\n');
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
     if (requestLine.size() != 3 || !isToken(requestLine[0]) ||
         (requestLine[2] != "HTTP/1.1" && requestLine[2] != "HTTP/1.0")) {
@@ -100,7 +101,7 @@ HttpConnection::Parse HttpConnection::parseRequest(const QByteArray &data, HttpR
         url = QUrl::fromEncoded(url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
     request.url = url;
 
-    for (qsizetype i = 1; i < lines.size(); ++i) {
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
         const QByteArray &line = lines[i];
         if (!line.endsWith('\r') || line.startsWith(' ') || line.startsWith('\t')) {
             fail(400);

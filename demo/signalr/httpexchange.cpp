@@ -44,6 +44,8 @@ void HttpExchange::acceptWebSocket(WebSocketReceiver receiver)
 {
     if (m_answered)
         return;
+    if (!m_request.isWebSocketUpgrade() || m_request.method != "GET")
+        return respond(HttpResponse::text("Not a WebSocket request", 400));
     m_answered = true;
     m_connection->upgrade(this, std::move(receiver));
 }

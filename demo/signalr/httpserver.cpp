@@ -117,7 +117,10 @@ void HttpServer::dispatch(HttpExchange *exchange)
 
 void HttpServer::handOverWebSocket(QTcpSocket *socket, HttpExchange::WebSocketReceiver receiver)
 {
-    m_pendingUpgrades.push_back({socket->peerAddress(), socket->peerPort(), std::move(receiver)});
+    std::erase_if(m_pendingUpgrades, [socket](const PendingUpgrade &p) {
+        return !p.socket || (p.port == socket->peerPort() && p.address == socket->peerAddress());
+    });
+    m_pendingUpgrades.push_back({socket, socket->peerAddress(), socket->peerPort(), std::move(receiver)});
     m_webSockets->handleConnection(socket);
 }
 

@@ -64,6 +64,7 @@ private:
     std::vector<Route> m_routes;
     qint64 m_maxBodySize = 1024 * 1024;
     struct PendingUpgrade {
+        QPointer<QTcpSocket> socket; // gone when the WebSocket handshake failed
         QHostAddress address;
         quint16 port;
         HttpExchange::WebSocketReceiver receiver;

@@ -103,7 +103,7 @@ private:
     SignalrHubConnection *byId(const QString &connectionId) const;
     void dispatchInvocation(SignalrHubConnection *connection, const QJsonObject &invocation);
     void onHandshakeDone(SignalrHubConnection *connection);
-    void onConnectionGone(SignalrHubConnection *connection);
+    void onConnectionGone(SignalrHubConnection *connection, bool wasConnected);
 
     HttpServer *m_server;
     QString m_path;
@@ -112,6 +112,7 @@ private:
     Interceptor m_interceptor;
     QHash<QString, AsyncMethodHandler> m_methods; // lower-case name
     QHash<QString, SignalrHubConnection *> m_byToken;
+    QHash<QString, SignalrHubConnection *> m_byId;
     QHash<QString, QSet<QString>> m_groups; // group -> connection ids
 };
 

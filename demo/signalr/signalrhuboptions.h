@@ -15,7 +15,8 @@ struct SignalrHubOptions {
     SignalrTransports transports =
         SignalrTransport::WebSockets | SignalrTransport::ServerSentEvents | SignalrTransport::LongPolling;
     std::chrono::milliseconds keepAliveInterval{15000}; // server ping when nothing was sent for this long
-    std::chrono::milliseconds clientTimeout{30000};     // connection lost after this long without a byte
+    std::chrono::milliseconds clientTimeout{
+        30000}; // after the client's first ping: lost after this long without a byte
     std::chrono::milliseconds handshakeTimeout{15000};
     std::chrono::milliseconds longPollTimeout{90000}; // an idle poll answers 200 empty after this long
     std::chrono::milliseconds disconnectTimeout{

@@ -1,0 +1,243 @@
+// The loopback HTTP/1.1 server under the hub: routing, statuses, bodies, persistent connections and
+// garbage on the wire, over real sockets.
+#include "httpserver.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+
+struct Reply {
+    int status = 0;
+    QByteArray body;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    QHash<QByteArray, QByteArray> headers;
+};
+
+Reply request(QNetworkAccessManager &nam, const QByteArray &method, const QUrl &url,
+              const QByteArray &body = {})
+{
+    QNetworkRequest request(url);
+    if (!body.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
+    QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished())
+        finished.wait(5000);
+    Reply result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.body = reply->readAll();
+    result.error = reply->error();
+    for (const auto &[name, value] : reply->rawHeaderPairs())
+        result.headers.insert(name.toLower(), value);
+    reply->deleteLater();
+    return result;
+}
+
+// Writes raw bytes on a fresh connection and returns what the server sent until it closed (or 2 s).
+QByteArray rawExchange(quint16 port, const QByteArray &bytes)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(2000))
+        return "no connection";
+    socket.write(bytes);
+    QByteArray received;
+    QDeadlineTimer deadline(2000);
+    while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        QSignalSpy spy(&socket, &QTcpSocket::readyRead);
+        QSignalSpy gone(&socket, &QTcpSocket::disconnected);
+        if (!socket.bytesAvailable())
+            spy.wait(100);
+        received += socket.readAll();
+    }
+    received += socket.readAll();
+    return received;
+}
+
+} // namespace
+
+class TestSignalrServerHttp : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void routes_data();
+    void routes();
+    void keepsConnectionsAndBodies();
+    void garbledRequests_data();
+    void garbledRequests();
+    void answersLaterAndStreams();
+    void notesAClientThatLeaves();
+
+private:
+    std::unique_ptr<qv::HttpServer> m_server;
+    QNetworkAccessManager m_nam;
+    QUrl url(const QString &path) const { return m_server->baseUrl().resolved(QUrl(path)); }
+};
+
+void TestSignalrServerHttp::init()
+{
+    m_server = std::make_unique<qv::HttpServer>();
+    QVERIFY(m_server->listen());
+    m_server->route("GET", "/graphql", [](const qv::HttpRequest &) { return qv::HttpResponse::text("get"); });
+    m_server->route("POST", "/graphql",
+                    [](const qv::HttpRequest &r) { return qv::HttpResponse::text("post:" + r.body); });
+    m_server->route("GET", "/media/*",
+                    [](const qv::HttpRequest &r) { return qv::HttpResponse::text(r.path().toUtf8()); });
+    m_server->route("GET", "/media/special",
+                    [](const qv::HttpRequest &) { return qv::HttpResponse::text("exact"); });
+    m_server->route("", "/any", [](const qv::HttpRequest &r) { return qv::HttpResponse::text(r.method); });
+    m_server->route("GET", "/query", [](const qv::HttpRequest &r) {
+        return qv::HttpResponse::text(r.queryValue("q").toUtf8() + "|" + r.header("X-Custom"));
+    });
+    m_server->route("GET", "/throws", [](const qv::HttpRequest &) -> qv::HttpResponse {
+        throw std::runtime_error("handler fault");
+    });
+    m_server->setMaxBodySize(1024);
+}
+
+void TestSignalrServerHttp::cleanup()
+{
+    m_server.reset();
+}
+
+void TestSignalrServerHttp::routes_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("exact GET") << QByteArray("GET") << "/graphql" << 200 << QByteArray("get");
+    QTest::newRow("exact POST with body") << QByteArray("POST") << "/graphql" << 200 << QByteArray("post:{}");
+    QTest::newRow("wrong method") << QByteArray("PUT") << "/graphql" << 405 << QByteArray();
+    QTest::newRow("unknown path") << QByteArray("GET") << "/nothing" << 404 << QByteArray();
+    QTest::newRow("prefix") << QByteArray("GET") << "/media/a/b.png" << 200 << QByteArray("/media/a/b.png");
+    QTest::newRow("exact beats prefix")
+        << QByteArray("GET") << "/media/special" << 200 << QByteArray("exact");
+    QTest::newRow("any method") << QByteArray("PATCH") << "/any" << 200 << QByteArray("PATCH");
+    QTest::newRow("decoded query") << QByteArray("GET") << "/query?q=a%20b%26c" << 200
+                                   << QByteArray("a b&c|");
+    QTest::newRow("failing handler") << QByteArray("GET") << "/throws" << 500 << QByteArray();
+}
+
+void TestSignalrServerHttp::routes()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    const Reply reply = request(m_nam, method, url(path), method == "POST" ? QByteArray("{}") : QByteArray());
+    QCOMPARE(reply.status, status);
+    QCOMPARE(reply.body, body);
+    if (status == 405)
+        QCOMPARE(reply.header("Allow"), QByteArray("GET, POST"));
+}
+
+void TestSignalrServerHttp::keepsConnectionsAndBodies()
+{
+    // Two requests on one connection (the second pipelined), then a chunked body, then Connection: close.
+    const QByteArray answer =
+        rawExchange(m_server->port(),
+                    "GET /graphql HTTP/1.1\r\nHost: x\r\n\r\n"
+                    "GET /query?q=1 HTTP/1.1\r\nHost: x\r\nX-Custom: yes\r\n\r\n"
+                    "POST /graphql HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: "
+                    "chunked\r\n\r\n3\r\nabc\r\n2;x=y\r\nde\r\n0\r\n\r\n"
+                    "POST /graphql HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+    QCOMPARE(answer.count("HTTP/1.1 200 OK"), 4);
+    QVERIFY(answer.contains("\r\n\r\nget"));
+    QVERIFY(answer.contains("\r\n\r\n1|yes"));
+    QVERIFY(answer.contains("\r\n\r\npost:abcde"));
+    QVERIFY(answer.endsWith("Connection: close\r\n\r\npost:ok"));
+}
+
+void TestSignalrServerHttp::garbledRequests_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("statusLine");
+    QTest::newRow("not http") << QByteArray("hello there\r\n\r\n") << QByteArray("HTTP/1.1 400 Bad Request");
+    QTest::newRow("binary") << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n", 14)
+                            << QByteArray("HTTP/1.1 400 Bad Request");
+    QTest::newRow("bad version") << QByteArray("GET / HTTP/2.0\r\n\r\n")
+                                 << QByteArray("HTTP/1.1 400 Bad Request");
+    QTest::newRow("bad header") << QByteArray("GET / HTTP/1.1\r\nno colon here\r\n\r\n")
+                                << QByteArray("HTTP/1.1 400 Bad Request");
+    QTest::newRow("bad length") << QByteArray("POST /graphql HTTP/1.1\r\nContent-Length: -5\r\n\r\n")
+                                << QByteArray("HTTP/1.1 400 Bad Request");
+    QTest::newRow("body too large") << QByteArray("POST /graphql HTTP/1.1\r\nContent-Length: 5000\r\n\r\n")
+                                    << QByteArray("HTTP/1.1 413 Payload Too Large");
+    QTest::newRow("chunks too large")
+        << QByteArray("POST /graphql HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+                      "800\r\n")
+        << QByteArray("HTTP/1.1 413 Payload Too Large");
+    QTest::newRow("bad chunk") << QByteArray(
+                                      "POST /graphql HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
+                               << QByteArray("HTTP/1.1 400 Bad Request");
+    QTest::newRow("unknown coding") << QByteArray("POST /graphql HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n")
+                                    << QByteArray("HTTP/1.1 501 Not Implemented");
+    QTest::newRow("endless head") << QByteArray("GET / HTTP/1.1\r\nX: ") + QByteArray(70 * 1024, 'a')
+                                  << QByteArray("HTTP/1.1 431 Request Header Fields Too Large");
+}
+
+void TestSignalrServerHttp::garbledRequests()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, statusLine);
+    const QByteArray answer = rawExchange(m_server->port(), bytes);
+    QVERIFY2(answer.startsWith(statusLine + "\r\n"), answer.left(80).constData());
+    QVERIFY(answer.contains("Connection: close"));
+    // The server is still fine afterwards.
+    QCOMPARE(request(m_nam, "GET", url("/graphql")).status, 200);
+}
+
+void TestSignalrServerHttp::answersLaterAndStreams()
+{
+    QPointer<qv::HttpExchange> held;
+    m_server->routeAsync("GET", "/later", [&held](qv::HttpExchange *exchange) { held = exchange; });
+    m_server->routeAsync("GET", "/stream", [](qv::HttpExchange *exchange) {
+        exchange->beginStream(200, {{"Content-Type", "text/event-stream"}});
+        exchange->write("one\n");
+        QTimer::singleShot(20, exchange, [exchange] {
+            exchange->write("two\n");
+            exchange->end();
+        });
+    });
+
+    QNetworkReply *later = m_nam.get(QNetworkRequest(url("/later")));
+    QTRY_VERIFY(held);
+    QVERIFY(!later->isFinished());
+    held->respond(qv::HttpResponse::json(QJsonObject{{"late", true}}, 201));
+    QTRY_VERIFY(later->isFinished());
+    QCOMPARE(later->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 201);
+    QCOMPARE(later->readAll(), QByteArray(R"({"late":true})"));
+    later->deleteLater();
+
+    const Reply stream = request(m_nam, "GET", url("/stream"));
+    QCOMPARE(stream.status, 200);
+    QCOMPARE(stream.body, QByteArray("one\ntwo\n"));
+}
+
+void TestSignalrServerHttp::notesAClientThatLeaves()
+{
+    QPointer<qv::HttpExchange> held;
+    bool gone = false;
+    m_server->routeAsync("GET", "/later", [&](qv::HttpExchange *exchange) {
+        held = exchange;
+        connect(exchange, &qv::HttpExchange::clientGone, this, [&gone] { gone = true; });
+    });
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+    QVERIFY(socket.waitForConnected(2000));
+    socket.write("GET /later HTTP/1.1\r\nHost: x\r\n\r\n");
+    QTRY_VERIFY(held);
+    socket.abort();
+    QTRY_VERIFY(gone);
+    QTRY_VERIFY(!held); // the exchange is cleaned up; answering late is not possible
+}
+
+QTEST_GUILESS_MAIN(TestSignalrServerHttp)
+#include "tst_signalrserverhttp.moc"
