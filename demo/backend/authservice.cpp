@@ -18,11 +18,11 @@ qint64 nowMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-HttpReply authError(int status, const QString &code, const QString &message)
+HttpResponse authError(int status, const QString &code, const QString &message)
 {
-    return HttpReply::json(status, {{QStringLiteral("code"), status},
-                                    {QStringLiteral("error_code"), code},
-                                    {QStringLiteral("msg"), message}});
+    return jsonReply(status, {{QStringLiteral("code"), status},
+                              {QStringLiteral("error_code"), code},
+                              {QStringLiteral("msg"), message}});
 }
 
 QString randomToken()
@@ -41,16 +41,15 @@ AuthService::AuthService(DemoWorld *world, const DemoOptions &options)
 {
 }
 
-HttpReply AuthService::token(const HttpRequest &request)
+HttpResponse AuthService::token(const HttpRequest &request)
 {
     if (request.method != "POST")
         return authError(405, QStringLiteral("method_not_allowed"), QStringLiteral("Use POST."));
     const QByteArray key = request.header("apikey");
     if (key.isEmpty())
-        return HttpReply::json(401,
-                               {{QStringLiteral("message"), QStringLiteral("No API key found in request")}});
+        return jsonReply(401, {{QStringLiteral("message"), QStringLiteral("No API key found in request")}});
     if (QString::fromUtf8(key) != m_apikey)
-        return HttpReply::json(401, {{QStringLiteral("message"), QStringLiteral("Invalid API key")}});
+        return jsonReply(401, {{QStringLiteral("message"), QStringLiteral("Invalid API key")}});
 
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseError);
@@ -58,7 +57,7 @@ HttpReply AuthService::token(const HttpRequest &request)
         return authError(400, QStringLiteral("bad_json"),
                          QStringLiteral("Could not read the request body as a JSON object."));
 
-    const QString grant = request.query.queryItemValue(QStringLiteral("grant_type"));
+    const QString grant = request.queryValue(QStringLiteral("grant_type"));
     if (grant == QLatin1String("password"))
         return passwordGrant(doc.object());
     if (grant == QLatin1String("refresh_token"))
@@ -80,7 +79,7 @@ void AuthService::noteFailure(const QString &key)
     m_failures[key].append(nowMs());
 }
 
-HttpReply AuthService::passwordGrant(const QJsonObject &body)
+HttpResponse AuthService::passwordGrant(const QJsonObject &body)
 {
     const QJsonValue emailValue = body.value(QStringLiteral("email"));
     const QJsonValue passwordValue = body.value(QStringLiteral("password"));
@@ -104,7 +103,7 @@ HttpReply AuthService::passwordGrant(const QJsonObject &body)
     return issue(*account, QUuid::createUuid().toString(QUuid::WithoutBraces));
 }
 
-HttpReply AuthService::refreshGrant(const QJsonObject &body)
+HttpResponse AuthService::refreshGrant(const QJsonObject &body)
 {
     const QString presented = body.value(QStringLiteral("refresh_token")).toString();
     const auto it = m_refreshTokens.find(presented);
@@ -121,7 +120,7 @@ HttpReply AuthService::refreshGrant(const QJsonObject &body)
     return issue(*account, it->sessionId);
 }
 
-HttpReply AuthService::issue(const DemoAccount &account, const QString &sessionId)
+HttpResponse AuthService::issue(const DemoAccount &account, const QString &sessionId)
 {
     const qint64 iat = nowMs() / 1000;
     const qint64 exp = iat + m_ttlSeconds;
@@ -141,32 +140,31 @@ HttpReply AuthService::issue(const DemoAccount &account, const QString &sessionI
 
     const QString refresh = randomToken();
     m_refreshTokens.insert(refresh, {account.userId, sessionId, false});
-    return HttpReply::json(200,
-                           {{QStringLiteral("access_token"), m_signer.sign(claims)},
-                            {QStringLiteral("token_type"), QStringLiteral("bearer")},
-                            {QStringLiteral("expires_in"), m_ttlSeconds},
-                            {QStringLiteral("expires_at"), exp},
-                            {QStringLiteral("refresh_token"), refresh},
-                            {QStringLiteral("user"),
-                             QJsonObject{{QStringLiteral("id"), account.userId},
-                                         {QStringLiteral("email"), account.email},
-                                         {QStringLiteral("user_metadata"),
-                                          QJsonObject{{QStringLiteral("full_name"), account.fullName}}}}}});
+    return jsonReply(200, {{QStringLiteral("access_token"), m_signer.sign(claims)},
+                           {QStringLiteral("token_type"), QStringLiteral("bearer")},
+                           {QStringLiteral("expires_in"), m_ttlSeconds},
+                           {QStringLiteral("expires_at"), exp},
+                           {QStringLiteral("refresh_token"), refresh},
+                           {QStringLiteral("user"),
+                            QJsonObject{{QStringLiteral("id"), account.userId},
+                                        {QStringLiteral("email"), account.email},
+                                        {QStringLiteral("user_metadata"),
+                                         QJsonObject{{QStringLiteral("full_name"), account.fullName}}}}}});
 }
 
-HttpReply AuthService::logout(const HttpRequest &request)
+HttpResponse AuthService::logout(const HttpRequest &request)
 {
     if (request.method != "POST")
         return authError(405, QStringLiteral("method_not_allowed"), QStringLiteral("Use POST."));
     if (QString::fromUtf8(request.header("apikey")) != m_apikey)
-        return HttpReply::json(401, {{QStringLiteral("message"), QStringLiteral("Invalid API key")}});
+        return jsonReply(401, {{QStringLiteral("message"), QStringLiteral("Invalid API key")}});
     const auto caller = verify(request.bearerToken());
     if (!caller)
         return authError(401, QStringLiteral("no_authorization"),
                          QStringLiteral("This endpoint requires a valid Bearer token"));
     // Ends the whole sign-in: its refresh tokens and access tokens stop working.
     m_signedOutSessions.insert(caller->sessionId);
-    return HttpReply::empty(204);
+    return HttpResponse::empty(204);
 }
 
 std::optional<Caller> AuthService::verify(const QString &accessToken) const

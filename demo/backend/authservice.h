@@ -1,6 +1,7 @@
 #pragma once
 
-#include "httpexchange.h"
+#include "demoreply.h"
+#include "httprequest.h"
 #include "jwtsigner.h"
 
 #include <QHash>
@@ -27,8 +28,8 @@ class AuthService {
 public:
     AuthService(DemoWorld *world, const DemoOptions &options);
 
-    HttpReply token(const HttpRequest &request);
-    HttpReply logout(const HttpRequest &request);
+    HttpResponse token(const HttpRequest &request);
+    HttpResponse logout(const HttpRequest &request);
 
     // The caller of a valid, unexpired access token whose session is still signed in.
     std::optional<Caller> verify(const QString &accessToken) const;
@@ -43,9 +44,9 @@ private:
         bool used = false;
     };
 
-    HttpReply issue(const DemoAccount &account, const QString &sessionId);
-    HttpReply passwordGrant(const QJsonObject &body);
-    HttpReply refreshGrant(const QJsonObject &body);
+    HttpResponse issue(const DemoAccount &account, const QString &sessionId);
+    HttpResponse passwordGrant(const QJsonObject &body);
+    HttpResponse refreshGrant(const QJsonObject &body);
     bool rateLimited(const QString &key);
     void noteFailure(const QString &key);
 

@@ -1,22 +1,40 @@
 #include "demobackend.h"
 
 #include "authservice.h"
-#include "demohttpserver.h"
 #include "demoworld.h"
 #include "graphqlservice.h"
+#include "httpserver.h"
+#include "livehub.h"
 #include "questionimages.h"
 #include "runengine.h"
-#ifdef QV_DEMO_HAS_HUB
-#include "livehub.h"
-#endif
 
+#include <QDateTime>
 #include <QHostAddress>
-#include <QTcpServer>
+#include <QLocale>
 
 namespace qv::demo {
 
 const QString DemoBackend::hubPath = QStringLiteral("/hubs/study/livetest");
 const QString DemoBackend::demoPassword = QStringLiteral("quorvant-demo");
+
+namespace {
+
+QByteArray httpDate()
+{
+    return QLocale::c()
+        .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+        .toLatin1();
+}
+
+// Every answer carries the server's time (the program's clock estimate reads it) and is never cached.
+HttpServer::Handler stamped(std::function<HttpResponse(const HttpRequest &)> handler)
+{
+    return [handler = std::move(handler)](const HttpRequest &request) {
+        return handler(request).withHeader("Date", httpDate()).withHeader("Cache-Control", "no-store");
+    };
+}
+
+} // namespace
 
 DemoBackend::DemoBackend(const DemoOptions &options, QObject *parent)
     : QObject(parent), m_options(options),
@@ -25,12 +43,19 @@ DemoBackend::DemoBackend(const DemoOptions &options, QObject *parent)
       m_auth(std::make_unique<AuthService>(m_world.get(), options)),
       m_engine(new RunEngine(m_world.get(), options, this)),
       m_graphql(std::make_unique<GraphqlService>(m_world.get(), m_engine, m_auth.get())),
-      m_server(new DemoHttpServer([this](const HttpRequest &r) { return route(r); }, this))
+      m_server(new HttpServer(this)), m_hub(new LiveHub(m_engine, m_auth.get(), m_server, hubPath, this))
 {
     m_engine->seedRuns();
-#ifdef QV_DEMO_HAS_HUB
-    m_hub = new LiveHub(m_engine, m_auth.get(), m_server, this);
-#endif
+    m_server->route("", QStringLiteral("/auth/v1/token"),
+                    stamped([this](const HttpRequest &r) { return m_auth->token(r); }));
+    m_server->route("", QStringLiteral("/auth/v1/logout"),
+                    stamped([this](const HttpRequest &r) { return m_auth->logout(r); }));
+    m_server->route("", QStringLiteral("/graphql"),
+                    stamped([this](const HttpRequest &r) { return m_graphql->handle(r); }));
+    m_server->route("", QStringLiteral("/study/v1/live-tests/*"),
+                    stamped([this](const HttpRequest &r) { return report(r); }));
+    m_server->route("", QStringLiteral("/media/questions/*"),
+                    stamped([this](const HttpRequest &r) { return media(r); }));
 }
 
 DemoBackend::~DemoBackend() = default;
@@ -38,21 +63,17 @@ DemoBackend::~DemoBackend() = default;
 bool DemoBackend::start(QString *error)
 {
     const QHostAddress address(m_options.host);
-    if (address.isNull()) {
+    if (address.isNull() || !m_server->listen(address, m_options.port)) {
         if (error)
-            *error = QStringLiteral("Not an IP address: %1").arg(m_options.host);
+            *error = QStringLiteral("Cannot listen on %1 port %2").arg(m_options.host).arg(m_options.port);
         return false;
     }
-    m_port = m_server->listen(address, m_options.port);
-    if (m_port == 0 && error) {
-        const auto servers = m_server->servers();
-        *error = QStringLiteral("Cannot listen on %1:%2%3")
-                     .arg(m_options.host)
-                     .arg(m_options.port)
-                     .arg(servers.isEmpty() ? QString()
-                                            : QStringLiteral(": ") + servers.constFirst()->errorString());
-    }
-    return m_port != 0;
+    return true;
+}
+
+quint16 DemoBackend::port() const
+{
+    return m_server->port();
 }
 
 QUrl DemoBackend::baseUrl() const
@@ -60,8 +81,13 @@ QUrl DemoBackend::baseUrl() const
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(m_options.host);
-    url.setPort(m_port);
+    url.setPort(port());
     return url;
+}
+
+SignalrHub &DemoBackend::hub()
+{
+    return m_hub->signalrHub();
 }
 
 QString DemoBackend::banner() const
@@ -79,59 +105,39 @@ QString DemoBackend::banner() const
         .arg(base, hubPath, demoPassword);
 }
 
-HttpReply DemoBackend::route(const HttpRequest &request)
+HttpResponse DemoBackend::report(const HttpRequest &request)
 {
-    const QString &path = request.path;
-    if (path == QLatin1String("/auth/v1/token"))
-        return m_auth->token(request);
-    if (path == QLatin1String("/auth/v1/logout"))
-        return m_auth->logout(request);
-    if (path == QLatin1String("/graphql"))
-        return m_graphql->handle(request);
-
-    // Segments are split before decoding, so an id holding an encoded slash stays one segment.
-    const QStringList segments = path.split(u'/');
-    if (segments.size() == 6 && segments[1] == QLatin1String("study") && segments[2] == QLatin1String("v1") &&
-        segments[3] == QLatin1String("live-tests") && segments[5] == QLatin1String("report.csv"))
-        return report(request, QUrl::fromPercentEncoding(segments[4].toUtf8()));
-    if (segments.size() == 4 && segments[1] == QLatin1String("media") &&
-        segments[2] == QLatin1String("questions"))
-        return media(request, QUrl::fromPercentEncoding(segments[3].toUtf8()));
-    if (path == hubPath || path.startsWith(hubPath + u'/'))
-        return HttpReply::json(
-            503, {{QStringLiteral("message"), QStringLiteral("The live test hub is not available.")}});
-    return HttpReply::json(404, {{QStringLiteral("message"), QStringLiteral("Not found: %1").arg(path)}});
-}
-
-HttpReply DemoBackend::report(const HttpRequest &request, const QString &runId)
-{
+    // Split before decoding, so an id holding an encoded slash stays one segment.
+    const QStringList segments = request.url.path(QUrl::FullyEncoded).split(u'/');
+    if (segments.size() != 6 || segments[5] != QLatin1String("report.csv"))
+        return jsonReply(404, {{QStringLiteral("message"), QStringLiteral("Not found.")}});
     if (request.method != "GET")
-        return HttpReply::json(405, {{QStringLiteral("message"), QStringLiteral("Use GET.")}});
+        return jsonReply(405, {{QStringLiteral("message"), QStringLiteral("Use GET.")}})
+            .withHeader("Allow", "GET");
     const auto caller = m_auth->verify(request.bearerToken());
     if (!caller)
-        return HttpReply::json(401,
-                               {{QStringLiteral("message"), QStringLiteral("Sign in to download reports.")}});
-    const LiveRun *run = m_engine->run(runId);
+        return jsonReply(401, {{QStringLiteral("message"), QStringLiteral("Sign in to download reports.")}});
+    const LiveRun *run = m_engine->run(QUrl::fromPercentEncoding(segments[4].toUtf8()));
     if (!run || run->companyId != caller->companyId)
-        return HttpReply::json(404,
-                               {{QStringLiteral("message"), QStringLiteral("Live test run not found.")}});
+        return jsonReply(404, {{QStringLiteral("message"), QStringLiteral("Live test run not found.")}});
     if (run->status != LiveRun::Status::Finished)
-        return HttpReply::json(404, {{QStringLiteral("message"),
-                                      QStringLiteral("This run has no report: it has not finished.")}});
-    HttpReply reply{200, "text/csv; charset=utf-8", run->reportCsv(), {}};
-    reply.headers.append({QByteArray("Content-Disposition"),
-                          "attachment; filename=\"live-test-" + run->id.toUtf8() + ".csv\""});
-    return reply;
+        return jsonReply(404, {{QStringLiteral("message"),
+                                QStringLiteral("This run has not finished: it has no report.")}});
+    return HttpResponse::text(run->reportCsv(), 200, "text/csv; charset=utf-8")
+        .withHeader("Content-Disposition", "attachment; filename=\"live-test-" + run->id.toUtf8() + ".csv\"");
 }
 
-HttpReply DemoBackend::media(const HttpRequest &request, const QString &fileName)
+HttpResponse DemoBackend::media(const HttpRequest &request)
 {
+    const QStringList segments = request.url.path(QUrl::FullyEncoded).split(u'/');
     if (request.method != "GET" && request.method != "HEAD")
-        return HttpReply::json(405, {{QStringLiteral("message"), QStringLiteral("Use GET.")}});
-    const QByteArray png = m_images->png(fileName);
+        return jsonReply(405, {{QStringLiteral("message"), QStringLiteral("Use GET.")}})
+            .withHeader("Allow", "GET");
+    const QByteArray png =
+        segments.size() == 4 ? m_images->png(QUrl::fromPercentEncoding(segments[3].toUtf8())) : QByteArray();
     if (png.isEmpty())
-        return HttpReply::json(404, {{QStringLiteral("message"), QStringLiteral("No such image.")}});
-    return {200, "image/png", request.method == "HEAD" ? QByteArray() : png, {}};
+        return jsonReply(404, {{QStringLiteral("message"), QStringLiteral("No such image.")}});
+    return HttpResponse::text(request.method == "HEAD" ? QByteArray() : png, 200, "image/png");
 }
 
 } // namespace qv::demo

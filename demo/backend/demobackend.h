@@ -1,16 +1,21 @@
 #pragma once
 
 #include "demooptions.h"
-#include "httpexchange.h"
+#include "demoreply.h"
+#include "httprequest.h"
 
 #include <QObject>
 #include <QUrl>
 #include <memory>
 
+namespace qv {
+class HttpServer;
+class SignalrHub;
+} // namespace qv
+
 namespace qv::demo {
 
 class AuthService;
-class DemoHttpServer;
 class DemoWorld;
 class GraphqlService;
 class LiveHub;
@@ -27,7 +32,7 @@ public:
 
     // Listens on the configured host and port only; on failure gives false and sets error.
     bool start(QString *error = nullptr);
-    quint16 port() const { return m_port; }
+    quint16 port() const;
     // "http://host:port", the base of every address the program uses.
     QUrl baseUrl() const;
     const DemoOptions &options() const { return m_options; }
@@ -37,14 +42,15 @@ public:
     DemoWorld &world() { return *m_world; }
     RunEngine &engine() { return *m_engine; }
     AuthService &auth() { return *m_auth; }
+    HttpServer &httpServer() { return *m_server; }
+    SignalrHub &hub();
 
     static const QString hubPath;
     static const QString demoPassword;
 
 private:
-    HttpReply route(const HttpRequest &request);
-    HttpReply report(const HttpRequest &request, const QString &runId);
-    HttpReply media(const HttpRequest &request, const QString &fileName);
+    HttpResponse report(const HttpRequest &request);
+    HttpResponse media(const HttpRequest &request);
 
     DemoOptions m_options;
     std::unique_ptr<DemoWorld> m_world;
@@ -52,9 +58,8 @@ private:
     std::unique_ptr<AuthService> m_auth;
     RunEngine *m_engine;
     std::unique_ptr<GraphqlService> m_graphql;
-    DemoHttpServer *m_server;
-    LiveHub *m_hub = nullptr;
-    quint16 m_port = 0;
+    HttpServer *m_server;
+    LiveHub *m_hub;
 };
 
 } // namespace qv::demo

@@ -228,13 +228,13 @@ QJsonValue project(const QJsonValue &value, const QList<GraphqlField> &selection
     return out;
 }
 
-HttpReply graphqlError(int status, const QString &message, const QString &code)
+HttpResponse graphqlError(int status, const QString &message, const QString &code)
 {
     QJsonObject error{{QStringLiteral("message"), message}};
     if (!code.isEmpty())
         error.insert(QStringLiteral("extensions"), QJsonObject{{QStringLiteral("code"), code}});
-    return HttpReply::json(
-        status, {{QStringLiteral("errors"), QJsonArray{error}}, {QStringLiteral("data"), QJsonValue()}});
+    return jsonReply(status,
+                     {{QStringLiteral("errors"), QJsonArray{error}}, {QStringLiteral("data"), QJsonValue()}});
 }
 
 QJsonValue isoOrNull(qint64 ms)
@@ -251,14 +251,11 @@ GraphqlService::GraphqlService(DemoWorld *world, RunEngine *engine, AuthService 
 {
 }
 
-HttpReply GraphqlService::handle(const HttpRequest &request)
+HttpResponse GraphqlService::handle(const HttpRequest &request)
 {
-    if (request.method != "POST") {
-        HttpReply r =
-            graphqlError(405, QStringLiteral("Send GraphQL requests as POST with a JSON body."), badInput);
-        r.headers.append({QByteArray("Allow"), QByteArray("POST")});
-        return r;
-    }
+    if (request.method != "POST")
+        return graphqlError(405, QStringLiteral("Send GraphQL requests as POST with a JSON body."), badInput)
+            .withHeader("Allow", "POST");
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseError);
     if (parseError.error != QJsonParseError::NoError)
@@ -340,7 +337,7 @@ HttpReply GraphqlService::handle(const HttpRequest &request)
 
         const QJsonValue data =
             execute(*caller, document->operationType, document->operationName, field, arguments);
-        return HttpReply::json(
+        return jsonReply(
             200, {{QStringLiteral("data"), QJsonObject{{field.name, project(data, field.selection)}}}});
     } catch (const Error &e) {
         return graphqlError(200, e.message, e.code);

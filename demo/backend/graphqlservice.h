@@ -1,6 +1,7 @@
 #pragma once
 
-#include "httpexchange.h"
+#include "demoreply.h"
+#include "httprequest.h"
 
 #include <QJsonObject>
 
@@ -18,7 +19,7 @@ class GraphqlService {
 public:
     GraphqlService(DemoWorld *world, RunEngine *engine, AuthService *auth);
 
-    HttpReply handle(const HttpRequest &request);
+    HttpResponse handle(const HttpRequest &request);
 
     // Thrown by the resolvers; becomes one entry of "errors".
     struct Error {

@@ -1,6 +1,5 @@
 #include "simulatedstudent.h"
 
-#include <QHash>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
@@ -9,7 +8,20 @@ namespace qv::demo {
 
 quint32 SimulatedStudent::salt(quint32 seed, const QString &runId, const QString &studentId, int round)
 {
-    const size_t h = qHash(runId, seed) ^ (qHash(studentId, seed + 1) * 31u) ^ (size_t(round) * 2654435761u);
+    // FNV-1a: unlike qHash, the same in every process, so a seed gives the same class every time.
+    quint64 h = 1469598103934665603ull ^ seed;
+    auto mix = [&h](const QString &text) {
+        for (QChar c : text) {
+            h ^= c.unicode();
+            h *= 1099511628211ull;
+        }
+        h ^= 0xff;
+        h *= 1099511628211ull;
+    };
+    mix(runId);
+    mix(studentId);
+    h ^= quint64(round) * 0x9e3779b97f4a7c15ull;
+    h *= 1099511628211ull;
     return quint32(h ^ (h >> 32));
 }
 
