@@ -259,29 +259,30 @@ void seedTests(DemoWorld &w)
         "twelve steps, trimmed the wick and wound the clockwork that turned the lens. When the electric lamp "
         "came, "
         "he stayed on to watch it, because, he said, a light needs someone who cares whether it shines.");
-    w.tests.append({QStringLiteral("lt-reading"),
-                    QStringLiteral("co-lakeside"),
-                    QStringLiteral("Reading Comprehension: The Lighthouse"),
-                    {QStringLiteral("crs-eng9")},
-                    QStringLiteral("English"),
-                    40,
-                    {},
-                    {withPassage(numeric(QStringLiteral("q-rd-1"),
-                                         QStringLiteral("How many steps did he climb each "
-                                                        "evening?"),
-                                         112, 0, -0.1),
-                                 lighthouse),
-                     withPassage(single(QStringLiteral("q-rd-2"),
-                                        QStringLiteral("Why did he stay after the electric "
-                                                       "lamp came?"),
-                                        {QStringLiteral("He had nowhere else to go"),
-                                         QStringLiteral("He believed a light needs someone who cares"),
-                                         QStringLiteral("The lamp often broke")},
-                                        1),
-                                 lighthouse),
-                     withPassage(trueFalse(QStringLiteral("q-rd-3"),
-                                           QStringLiteral("He kept the lighthouse for twenty years."), false),
-                                 lighthouse)}});
+    w.tests.append(
+        {QStringLiteral("lt-reading"),
+         QStringLiteral("co-lakeside"),
+         QStringLiteral("Reading Comprehension: The Lighthouse"),
+         {QStringLiteral("crs-eng9")},
+         QStringLiteral("English"),
+         40,
+         {},
+         {withPassage(numeric(QStringLiteral("q-rd-1"),
+                              QStringLiteral("How many steps did he climb each "
+                                             "evening?"),
+                              112, 0, -0.1),
+                      lighthouse),
+          withPassage(single(QStringLiteral("q-rd-2"),
+                             QStringLiteral("Why did he stay on \"to watch it\", after the electric "
+                                            "lamp came?"),
+                             {QStringLiteral("He had nowhere else to go"),
+                              QStringLiteral("He believed a light needs someone who cares"),
+                              QStringLiteral("The lamp often broke")},
+                             1),
+                      lighthouse),
+          withPassage(trueFalse(QStringLiteral("q-rd-3"),
+                                QStringLiteral("He kept the lighthouse for twenty years."), false),
+                      lighthouse)}});
 }
 
 } // namespace
