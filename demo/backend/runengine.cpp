@@ -358,7 +358,7 @@ RunEngine::Outcome RunEngine::pauseAuto(const QString &userId, const QString &ru
         return {{}, QStringLiteral("Auto mode is off for this run.")};
     if (!r->autoPaused) {
         r->autoPaused = true;
-        updateAuto(*r);
+        updateAuto(*r, true);
     }
     return {};
 }
@@ -374,7 +374,7 @@ RunEngine::Outcome RunEngine::resumeAuto(const QString &userId, const QString &r
     if (r->autoPaused) {
         r->autoPaused = false;
         r->autoFloorAt = now() + scaled(resumeGraceMs);
-        updateAuto(*r);
+        updateAuto(*r, true);
     }
     return {};
 }
@@ -440,7 +440,7 @@ void RunEngine::endRun(LiveRun &run, LiveRun::Status status)
         emitToHost(run, QStringLiteral("cancelled"), {});
 }
 
-void RunEngine::updateAuto(LiveRun &run)
+void RunEngine::updateAuto(LiveRun &run, bool announce)
 {
     QString next;
     qint64 nextAt = 0;
@@ -481,7 +481,7 @@ void RunEngine::updateAuto(LiveRun &run)
     s.autoTimer.stop();
     if (!next.isEmpty() && !run.autoPaused)
         s.autoTimer.start(int(std::max<qint64>(0, nextAt - now())));
-    if (run.autoSettings.any() && run.autoJson() != before)
+    if (run.autoSettings.any() && (announce || run.autoJson() != before))
         emitToHost(run, QStringLiteral("auto"), run.autoJson());
 }
 

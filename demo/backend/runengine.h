@@ -80,7 +80,8 @@ private:
     void lockQuestion(LiveRun &run);
     void revealQuestion(LiveRun &run);
     void endRun(LiveRun &run, LiveRun::Status status);
-    void updateAuto(LiveRun &run);
+    // Works out the next auto step and arms its timer; tells the host when it changed (or always, announce).
+    void updateAuto(LiveRun &run, bool announce = false);
     void runAutoStep(const QString &runId);
     void scheduleJoins(LiveRun &run, const QStringList &studentIds, int round);
     void scheduleAnswer(LiveRun &run, const QString &studentId);
