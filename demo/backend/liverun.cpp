@@ -36,6 +36,18 @@ QString numberText(double v)
 
 } // namespace
 
+void LiveRun::addJoined(const QString &studentId)
+{
+    joined.append(studentId);
+    m_joinedSet.insert(studentId);
+}
+
+void LiveRun::setJoined(const QStringList &studentIds)
+{
+    joined = studentIds;
+    m_joinedSet = QSet<QString>(studentIds.begin(), studentIds.end());
+}
+
 RunAnswer LiveRun::score(int index, const QStringList &optionIds, std::optional<double> numeric,
                          qint64 elapsedMs) const
 {
@@ -108,7 +120,7 @@ QJsonObject LiveRun::lobbyJson() const
     for (const auto &id : joined)
         joinedNames.append(names.value(id));
     for (const auto &id : invited)
-        if (!joined.contains(id))
+        if (!hasJoined(id))
             notJoined.append(names.value(id));
     return {{QStringLiteral("invited"), int(invited.size())},
             {QStringLiteral("joined"), int(joined.size())},

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 #include <optional>
 
@@ -59,7 +60,11 @@ public:
     qint64 autoNextAt = 0;
 
     bool isLive() const { return status == Status::Lobby || status == Status::Running; }
-    bool hasJoined(const QString &studentId) const { return joined.contains(studentId); }
+    bool hasJoined(const QString &studentId) const { return m_joinedSet.contains(studentId); }
+    bool isInvited(const QString &studentId) const { return names.contains(studentId); }
+    // Large classes make the lobby a hot path: membership is kept in a set beside the ordered list.
+    void addJoined(const QString &studentId);
+    void setJoined(const QStringList &studentIds);
 
     // Scores an answer against question index; elapsedMs is measured from the opening of the question.
     RunAnswer score(int index, const QStringList &optionIds, std::optional<double> numeric,
@@ -89,6 +94,8 @@ private:
     };
     QList<Standing> standings() const;
     QString answerText(int index, const RunAnswer &a) const;
+
+    QSet<QString> m_joinedSet;
 };
 
 } // namespace qv::demo

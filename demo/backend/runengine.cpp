@@ -3,6 +3,7 @@
 #include "simulatedstudent.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 
@@ -14,6 +15,8 @@ const QString notYours = QStringLiteral("Only the teacher who started this run c
 const QString ended = QStringLiteral("This run has ended.");
 constexpr qint64 autoRevealDelayMs = 2000;
 constexpr qint64 resumeGraceMs = 2000;
+// Lobby and answered counts change with every student: at most one message per window, the last one always.
+constexpr qint64 announceWindowMs = 100;
 } // namespace
 
 // The timers of one live run. Dropping the scope stops all of them, the simulated class included.
@@ -23,6 +26,8 @@ struct RunEngine::Scope {
     QTimer autoTimer;
     bool waitingForStudent = false;
     int inviteRound = 0;
+    QHash<QString, qint64> lastAnnounced;
+    QSet<QString> pendingAnnouncements;
 };
 
 RunEngine::RunEngine(DemoWorld *world, const DemoOptions &options, QObject *parent)
@@ -222,12 +227,12 @@ void RunEngine::scheduleAnswer(LiveRun &run, const QString &studentId)
 bool RunEngine::join(const QString &runId, const QString &studentId)
 {
     LiveRun *r = run(runId);
-    if (!r || !r->isLive() || !r->invited.contains(studentId) || r->hasJoined(studentId))
+    if (!r || !r->isLive() || !r->isInvited(studentId) || r->hasJoined(studentId))
         return false;
-    r->joined.append(studentId);
-    emitToHost(*r, QStringLiteral("lobby"), r->lobbyJson());
+    r->addJoined(studentId);
+    announce(*r, QStringLiteral("lobby"));
     if (r->questionState == LiveRun::QuestionState::Open) {
-        emitToHost(*r, QStringLiteral("answered"), r->answeredJson());
+        announce(*r, QStringLiteral("answered"));
         scheduleAnswer(*r, studentId);
     }
     Scope &s = scope(*r);
@@ -249,8 +254,33 @@ bool RunEngine::answer(const QString &runId, const QString &studentId, int index
     if (t > r->deadline || r->answers[index].contains(studentId))
         return false;
     r->answers[index].insert(studentId, r->score(index, optionIds, numeric, t - r->questionOpenedAt));
-    emitToHost(*r, QStringLiteral("answered"), r->answeredJson());
+    announce(*r, QStringLiteral("answered"));
     return true;
+}
+
+void RunEngine::announce(LiveRun &run, const QString &name)
+{
+    Scope &s = scope(run);
+    if (s.pendingAnnouncements.contains(name))
+        return;
+    const qint64 wait = s.lastAnnounced.value(name, 0) + announceWindowMs - now();
+    if (wait <= 0) {
+        sendAnnouncement(run, name);
+        return;
+    }
+    s.pendingAnnouncements.insert(name);
+    const QString id = run.id;
+    QTimer::singleShot(int(wait), &s.context, [this, id, name] {
+        LiveRun *r = this->run(id);
+        if (r && r->isLive() && scope(*r).pendingAnnouncements.remove(name))
+            sendAnnouncement(*r, name);
+    });
+}
+
+void RunEngine::sendAnnouncement(LiveRun &run, const QString &name)
+{
+    scope(run).lastAnnounced.insert(name, now());
+    emitToHost(run, name, name == QLatin1String("lobby") ? run.lobbyJson() : run.answeredJson());
 }
 
 LiveRun *RunEngine::commandTarget(const QString &userId, const QString &runId, QString *error)
@@ -391,7 +421,8 @@ void RunEngine::openQuestion(LiveRun &run, int index)
     run.autoFloorAt = 0;
     scope(run).deadline.start(int(run.timeLimitMs));
     emitToHost(run, QStringLiteral("question"), run.questionJson(now()));
-    emitToHost(run, QStringLiteral("answered"), run.answeredJson());
+    scope(run).pendingAnnouncements.remove(QStringLiteral("answered"));
+    sendAnnouncement(run, QStringLiteral("answered"));
     for (const auto &sid : std::as_const(run.joined))
         scheduleAnswer(run, sid);
     updateAuto(run);
@@ -401,6 +432,9 @@ void RunEngine::lockQuestion(LiveRun &run)
 {
     run.questionState = LiveRun::QuestionState::Locked;
     scope(run).deadline.stop();
+    // The question's last count goes out before it closes.
+    if (scope(run).pendingAnnouncements.remove(QStringLiteral("answered")))
+        sendAnnouncement(run, QStringLiteral("answered"));
     emitToHost(run, QStringLiteral("locked"),
                {{QStringLiteral("questionId"), run.questions.at(run.current).id}});
     updateAuto(run);
@@ -515,14 +549,16 @@ void RunEngine::simulateOffline(LiveRun &run, qint64 startedAt, int questionsAsk
     run.startedAt = startedAt;
     const qint64 limit = qint64(run.secondsPerQuestion) * 1000;
     run.timeLimitMs = limit;
+    QStringList joined;
     for (const auto &sid : run.invited) {
         const DemoStudent &st = m_world->students[sid];
         if (!st.joinsOnlyWhenInvitedAgain)
-            run.joined.append(sid);
+            joined.append(sid);
     }
-    std::stable_sort(run.joined.begin(), run.joined.end(), [&](const QString &a, const QString &b) {
+    std::stable_sort(joined.begin(), joined.end(), [&](const QString &a, const QString &b) {
         return m_world->students[a].joinDelayMs < m_world->students[b].joinDelayMs;
     });
+    run.setJoined(joined);
     qint64 t = startedAt + 60000;
     for (int index = 0; index < questionsAsked; ++index) {
         run.asked.append(index);
@@ -612,7 +648,7 @@ void RunEngine::seedRuns()
             QStringList early, late;
             for (const auto &sid : std::as_const(run.joined))
                 (m_world->students[sid].joinDelayMs < 12000 ? early : late).append(sid);
-            run.joined = early;
+            run.setJoined(early);
             scheduleJoins(run, late, 0);
             break;
         }

@@ -76,6 +76,8 @@ private:
 
     LiveRun *commandTarget(const QString &userId, const QString &runId, QString *error);
     void emitToHost(LiveRun &run, const QString &name, QJsonObject payload);
+    void announce(LiveRun &run, const QString &name);
+    void sendAnnouncement(LiveRun &run, const QString &name);
     void openQuestion(LiveRun &run, int index);
     void lockQuestion(LiveRun &run);
     void revealQuestion(LiveRun &run);
