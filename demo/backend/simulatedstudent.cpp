@@ -66,11 +66,15 @@ std::optional<SimulatedAnswer> SimulatedStudent::decide(const DemoStudent &stude
         return a;
     }
 
+    if (right) {
+        a.optionIds = question.correctOptionIds;
+        return a;
+    }
     QStringList wrong;
     for (const auto &o : question.options)
         if (!question.correctOptionIds.contains(o.id))
             wrong.append(o.id);
-    if (right || wrong.isEmpty()) {
+    if (wrong.isEmpty()) {
         a.optionIds = question.correctOptionIds;
     } else if (question.type == QLatin1String("MULTI")) {
         // Half right: one right option missed, or one wrong one added.

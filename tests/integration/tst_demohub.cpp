@@ -389,12 +389,14 @@ private slots:
         QVERIFY(hub.open(m_backend->baseUrl(), m_teacher, m_nam));
         QString error;
         hub.invoke(QStringLiteral("Host"), {runId}, &error);
-        hub.invoke(QStringLiteral("ShowQuestion"), {runId, 0}, &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // Paused before the question opens, so no step can slip in between.
         hub.invoke(QStringLiteral("PauseAuto"), {runId}, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        hub.invoke(QStringLiteral("ShowQuestion"), {runId, 0}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         const QJsonObject paused = hub.waitFor(QStringLiteral("auto"), [](const QJsonObject &a) {
-            return a.value(QStringLiteral("paused")).toBool();
+            return a.value(QStringLiteral("paused")).toBool() &&
+                   a.value(QStringLiteral("next")).toString() == QLatin1String("reveal");
         });
         QVERIFY2(paused.value(QStringLiteral("nextAt")).isNull(), QJsonDocument(paused).toJson().constData());
 
