@@ -310,6 +310,7 @@ private slots:
                                    .value(QStringLiteral("access_token"))
                                    .toString();
         QStringList parts = access.split(u'.');
+        QCOMPARE(parts.size(), 3);
         QJsonObject claims = claimsOf(access);
         claims.insert(QStringLiteral("company_id"), QStringLiteral("co-lakeside"));
         parts[1] = QString::fromLatin1(
