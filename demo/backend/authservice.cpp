@@ -1,0 +1,185 @@
+#include "authservice.h"
+
+#include "demooptions.h"
+#include "demoworld.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QUuid>
+
+namespace qv::demo {
+
+namespace {
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+HttpResponse authError(int status, const QString &code, const QString &message)
+{
+    return jsonReply(status, {{QStringLiteral("code"), status},
+                              {QStringLiteral("error_code"), code},
+                              {QStringLiteral("msg"), message}});
+}
+
+QString randomToken()
+{
+    QByteArray bytes(24, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(bytes.data()),
+                                         reinterpret_cast<quint32 *>(bytes.data() + bytes.size()));
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+} // namespace
+
+AuthService::AuthService(DemoWorld *world, const DemoOptions &options)
+    : m_world(world), m_apikey(options.apikey), m_ttlSeconds(options.tokenTtlSeconds)
+{
+}
+
+HttpResponse AuthService::token(const HttpRequest &request)
+{
+    if (request.method != "POST")
+        return authError(405, QStringLiteral("method_not_allowed"), QStringLiteral("Use POST."));
+    const QByteArray key = request.header("apikey");
+    if (key.isEmpty())
+        return jsonReply(401, {{QStringLiteral("message"), QStringLiteral("No API key found in request")}});
+    if (QString::fromUtf8(key) != m_apikey)
+        return jsonReply(401, {{QStringLiteral("message"), QStringLiteral("Invalid API key")}});
+
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        return authError(400, QStringLiteral("bad_json"),
+                         QStringLiteral("Could not read the request body as a JSON object."));
+
+    const QString grant = request.queryValue(QStringLiteral("grant_type"));
+    if (grant == QLatin1String("password"))
+        return passwordGrant(doc.object());
+    if (grant == QLatin1String("refresh_token"))
+        return refreshGrant(doc.object());
+    return authError(400, QStringLiteral("unsupported_grant_type"),
+                     QStringLiteral("grant_type must be password or refresh_token."));
+}
+
+bool AuthService::rateLimited(const QString &key)
+{
+    auto &times = m_failures[key];
+    const qint64 t = nowMs();
+    times.removeIf([t](qint64 at) { return t - at > failureWindowMs; });
+    return times.size() >= maxFailures;
+}
+
+void AuthService::noteFailure(const QString &key)
+{
+    m_failures[key].append(nowMs());
+}
+
+HttpResponse AuthService::passwordGrant(const QJsonObject &body)
+{
+    const QJsonValue emailValue = body.value(QStringLiteral("email"));
+    const QJsonValue passwordValue = body.value(QStringLiteral("password"));
+    if (!emailValue.isString() || !passwordValue.isString() || emailValue.toString().trimmed().isEmpty())
+        return authError(400, QStringLiteral("validation_failed"),
+                         QStringLiteral("An email and a password are required."));
+    const QString email = emailValue.toString().trimmed().toLower();
+    if (rateLimited(email))
+        return authError(429, QStringLiteral("over_request_rate_limit"),
+                         QStringLiteral("Request rate limit reached"));
+
+    DemoAccount *account = m_world->accountByEmail(email);
+    if (!account || !account->checkPassword(passwordValue.toString())) {
+        noteFailure(email);
+        return authError(400, QStringLiteral("invalid_credentials"),
+                         QStringLiteral("Invalid login credentials"));
+    }
+    if (!account->confirmed)
+        return authError(400, QStringLiteral("email_not_confirmed"), QStringLiteral("Email not confirmed"));
+    m_failures.remove(email);
+    return issue(*account, QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+HttpResponse AuthService::refreshGrant(const QJsonObject &body)
+{
+    const QString presented = body.value(QStringLiteral("refresh_token")).toString();
+    const auto it = m_refreshTokens.find(presented);
+    if (presented.isEmpty() || it == m_refreshTokens.end())
+        return authError(400, QStringLiteral("refresh_token_not_found"),
+                         QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
+    if (it->used || m_signedOutSessions.contains(it->sessionId))
+        return authError(400, QStringLiteral("refresh_token_already_used"),
+                         QStringLiteral("Invalid Refresh Token: Already Used"));
+    it->used = true;
+    const DemoAccount *account = m_world->account(it->userId);
+    if (!account)
+        return authError(400, QStringLiteral("user_not_found"), QStringLiteral("User not found"));
+    return issue(*account, it->sessionId);
+}
+
+HttpResponse AuthService::issue(const DemoAccount &account, const QString &sessionId)
+{
+    const qint64 iat = nowMs() / 1000;
+    const qint64 exp = iat + m_ttlSeconds;
+    QJsonObject claims{
+        {QStringLiteral("sub"), account.userId},
+        {QStringLiteral("aud"), QStringLiteral("authenticated")},
+        {QStringLiteral("role"), QStringLiteral("authenticated")},
+        {QStringLiteral("iat"), iat},
+        {QStringLiteral("exp"), exp},
+        {QStringLiteral("email"), account.email},
+        {QStringLiteral("name"), account.fullName},
+        {QStringLiteral("user_metadata"), QJsonObject{{QStringLiteral("full_name"), account.fullName}}},
+        {QStringLiteral("permissions"), QJsonArray::fromStringList(account.permissions)},
+        {QStringLiteral("session_id"), sessionId}};
+    if (!account.activeCompanyId.isEmpty() && account.isActiveMember(account.activeCompanyId))
+        claims.insert(QStringLiteral("company_id"), account.activeCompanyId);
+
+    const QString refresh = randomToken();
+    m_refreshTokens.insert(refresh, {account.userId, sessionId, false});
+    return jsonReply(200, {{QStringLiteral("access_token"), m_signer.sign(claims)},
+                           {QStringLiteral("token_type"), QStringLiteral("bearer")},
+                           {QStringLiteral("expires_in"), m_ttlSeconds},
+                           {QStringLiteral("expires_at"), exp},
+                           {QStringLiteral("refresh_token"), refresh},
+                           {QStringLiteral("user"),
+                            QJsonObject{{QStringLiteral("id"), account.userId},
+                                        {QStringLiteral("email"), account.email},
+                                        {QStringLiteral("user_metadata"),
+                                         QJsonObject{{QStringLiteral("full_name"), account.fullName}}}}}});
+}
+
+HttpResponse AuthService::logout(const HttpRequest &request)
+{
+    if (request.method != "POST")
+        return authError(405, QStringLiteral("method_not_allowed"), QStringLiteral("Use POST."));
+    if (QString::fromUtf8(request.header("apikey")) != m_apikey)
+        return jsonReply(401, {{QStringLiteral("message"), QStringLiteral("Invalid API key")}});
+    const auto caller = verify(request.bearerToken());
+    if (!caller)
+        return authError(401, QStringLiteral("no_authorization"),
+                         QStringLiteral("This endpoint requires a valid Bearer token"));
+    // Ends the whole sign-in: its refresh tokens and access tokens stop working.
+    m_signedOutSessions.insert(caller->sessionId);
+    return HttpResponse::empty(204);
+}
+
+std::optional<Caller> AuthService::verify(const QString &accessToken) const
+{
+    if (accessToken.isEmpty())
+        return std::nullopt;
+    const auto claims = m_signer.verify(accessToken, nowMs() / 1000);
+    if (!claims)
+        return std::nullopt;
+    Caller c{claims->value(QStringLiteral("sub")).toString(),
+             claims->value(QStringLiteral("session_id")).toString(),
+             claims->value(QStringLiteral("company_id")).toString(), *claims};
+    if (c.userId.isEmpty() || m_signedOutSessions.contains(c.sessionId))
+        return std::nullopt;
+    return c;
+}
+
+} // namespace qv::demo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "demoreply.h"
+#include "httprequest.h"
+#include "jwtsigner.h"
+
+#include <QHash>
+#include <QSet>
+#include <optional>
+
+namespace qv::demo {
+
+class DemoWorld;
+struct DemoAccount;
+struct DemoOptions;
+
+// The signed-in caller as an access token proves it.
+struct Caller {
+    QString userId;
+    QString sessionId;
+    QString companyId; // empty: no coaching
+    QJsonObject claims;
+};
+
+// The stand-in for the hosted auth service: password and refresh grants, logout, and the checks of the
+// access tokens it issued.
+class AuthService {
+public:
+    AuthService(DemoWorld *world, const DemoOptions &options);
+
+    HttpResponse token(const HttpRequest &request);
+    HttpResponse logout(const HttpRequest &request);
+
+    // The caller of a valid, unexpired access token whose session is still signed in.
+    std::optional<Caller> verify(const QString &accessToken) const;
+
+    static constexpr int maxFailures = 5;
+    static constexpr qint64 failureWindowMs = 60 * 1000;
+
+private:
+    struct RefreshToken {
+        QString userId;
+        QString sessionId;
+        bool used = false;
+    };
+
+    HttpResponse issue(const DemoAccount &account, const QString &sessionId);
+    HttpResponse passwordGrant(const QJsonObject &body);
+    HttpResponse refreshGrant(const QJsonObject &body);
+    bool rateLimited(const QString &key);
+    void noteFailure(const QString &key);
+
+    DemoWorld *m_world;
+    QString m_apikey;
+    int m_ttlSeconds;
+    JwtSigner m_signer;
+    QHash<QString, RefreshToken> m_refreshTokens;
+    QSet<QString> m_signedOutSessions;
+    QHash<QString, QList<qint64>> m_failures;
+};
+
+} // namespace qv::demo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "demoreply.h"
+#include "httprequest.h"
+
+#include <QJsonObject>
+
+namespace qv::demo {
+
+class AuthService;
+class DemoWorld;
+class RunEngine;
+struct Caller;
+struct GraphqlField;
+
+// The backend's GraphQL endpoint: the eight teacher operations, checked against a small schema, answered
+// with exactly the fields asked for.
+class GraphqlService {
+public:
+    GraphqlService(DemoWorld *world, RunEngine *engine, AuthService *auth);
+
+    HttpResponse handle(const HttpRequest &request);
+
+    // Thrown by the resolvers; becomes one entry of "errors".
+    struct Error {
+        QString message;
+        QString code;
+    };
+
+private:
+    QJsonValue execute(const Caller &caller, const QString &operationType, const QString &operationName,
+                       const GraphqlField &field, const QJsonObject &arguments);
+
+    DemoWorld *m_world;
+    RunEngine *m_engine;
+    AuthService *m_auth;
+};
+
+} // namespace qv::demo

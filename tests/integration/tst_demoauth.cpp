@@ -1,0 +1,342 @@
+// The demo backend's auth service over loopback: sign-in answers, token claims, refresh rotation, logout,
+// the API key and the rate limit.
+#include "authservice.h"
+#include "demobackend.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTest>
+
+using qv::demo::DemoBackend;
+using qv::demo::DemoOptions;
+
+namespace {
+
+struct Answer {
+    int status = 0;
+    QByteArray body;
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+QJsonObject claimsOf(const QString &token)
+{
+    const QList<QString> parts = token.split(u'.');
+    if (parts.size() != 3)
+        return {};
+    return QJsonDocument::fromJson(QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding))
+        .object();
+}
+
+const QByteArray demoKey = "qv_publishable_demo_key_0000000000000000000000";
+const QString graphqlCompanies =
+    QStringLiteral("query TeacherMyCompanies { Quorvant_myCompanies { companyId name roleName isActive } }");
+
+} // namespace
+
+class TstDemoAuth : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DemoBackend> m_backend;
+    QNetworkAccessManager m_nam;
+
+    Answer post(const QString &path, const QByteArray &body,
+                const QList<QPair<QByteArray, QByteArray>> &headers)
+    {
+        QUrl url = m_backend->baseUrl();
+        const qsizetype q = path.indexOf(u'?');
+        url.setPath(q < 0 ? path : path.left(q));
+        if (q >= 0)
+            url.setQuery(path.mid(q + 1));
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        for (const auto &[k, v] : headers)
+            request.setRawHeader(k, v);
+        QNetworkReply *reply = m_nam.post(request, body);
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        if (!reply->isFinished())
+            done.wait(10000);
+        Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+        reply->deleteLater();
+        return a;
+    }
+
+    Answer signIn(const QString &email, const QString &password, const QByteArray &key = demoKey)
+    {
+        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("email"), email},
+                                                          {QStringLiteral("password"), password}})
+                                    .toJson(QJsonDocument::Compact);
+        return post(QStringLiteral("/auth/v1/token?grant_type=password"), body, {{"apikey", key}});
+    }
+
+    Answer refresh(const QString &refreshToken)
+    {
+        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), refreshToken}})
+                                    .toJson(QJsonDocument::Compact);
+        return post(QStringLiteral("/auth/v1/token?grant_type=refresh_token"), body, {{"apikey", demoKey}});
+    }
+
+    Answer graphql(const QString &token, const QString &query, const QJsonObject &variables = {})
+    {
+        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("query"), query},
+                                                          {QStringLiteral("variables"), variables}})
+                                    .toJson(QJsonDocument::Compact);
+        return post(QStringLiteral("/graphql"), body, {{"authorization", "Bearer " + token.toLatin1()}});
+    }
+
+    static QString errorCode(const Answer &a)
+    {
+        return a.json()
+            .value(QStringLiteral("errors"))
+            .toArray()
+            .at(0)
+            .toObject()
+            .value(QStringLiteral("extensions"))
+            .toObject()
+            .value(QStringLiteral("code"))
+            .toString();
+    }
+
+private slots:
+    void init()
+    {
+        DemoOptions options;
+        options.port = 0;
+        options.classSize = 4;
+        options.tokenTtlSeconds = 600;
+        m_backend = std::make_unique<DemoBackend>(options);
+        QString error;
+        QVERIFY2(m_backend->start(&error), qPrintable(error));
+    }
+
+    void cleanup() { m_backend.reset(); }
+
+    void signInAnswers_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("errorCode");
+
+        const QString pw = DemoBackend::demoPassword;
+        QTest::newRow("teacher") << "teacher@demo.test" << pw << 200 << "";
+        QTest::newRow("email in another case") << "Teacher@Demo.Test" << pw << 200 << "";
+        QTest::newRow("viewer") << "viewer@demo.test" << pw << 200 << "";
+        QTest::newRow("no coaching") << "nocoaching@demo.test" << pw << 200 << "";
+        QTest::newRow("wrong password") << "teacher@demo.test"
+                                        << "quorvant-demo " << 400 << "invalid_credentials";
+        QTest::newRow("unknown email") << "nobody@demo.test" << pw << 400 << "invalid_credentials";
+        QTest::newRow("unconfirmed") << "unconfirmed@demo.test" << pw << 400 << "email_not_confirmed";
+        QTest::newRow("empty email") << "" << pw << 400 << "validation_failed";
+    }
+
+    void signInAnswers()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(int, status);
+        QFETCH(QString, errorCode);
+
+        const Answer a = signIn(email, password);
+        QCOMPARE(a.status, status);
+        if (status == 200) {
+            QVERIFY(!a.json().value(QStringLiteral("access_token")).toString().isEmpty());
+            QVERIFY(!a.json().value(QStringLiteral("refresh_token")).toString().isEmpty());
+            QVERIFY(a.json().value(QStringLiteral("expires_at")).isDouble());
+        } else {
+            QCOMPARE(a.json().value(QStringLiteral("error_code")).toString(), errorCode);
+            QVERIFY(!a.json().value(QStringLiteral("msg")).toString().isEmpty());
+        }
+    }
+
+    void accessTokenCarriesTheClaims()
+    {
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        const QJsonObject teacher =
+            claimsOf(signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword)
+                         .json()
+                         .value(QStringLiteral("access_token"))
+                         .toString());
+        QCOMPARE(teacher.value(QStringLiteral("email")).toString(), QStringLiteral("teacher@demo.test"));
+        QCOMPARE(teacher.value(QStringLiteral("name")).toString(), QStringLiteral("Asha Rao"));
+        QCOMPARE(teacher.value(QStringLiteral("company_id")).toString(), QStringLiteral("co-sunrise"));
+        QVERIFY(teacher.value(QStringLiteral("permissions")).toArray().contains(QStringLiteral("TLVH")));
+        const qint64 exp = qint64(teacher.value(QStringLiteral("exp")).toDouble());
+        QVERIFY(exp >= before + 600 && exp <= before + 602);
+
+        const QJsonObject viewer =
+            claimsOf(signIn(QStringLiteral("viewer@demo.test"), DemoBackend::demoPassword)
+                         .json()
+                         .value(QStringLiteral("access_token"))
+                         .toString());
+        const QJsonArray permissions = viewer.value(QStringLiteral("permissions")).toArray();
+        for (const char *p : {"*", "TTSM", "TLVH"})
+            QVERIFY(!permissions.contains(QString::fromLatin1(p)));
+
+        const QJsonObject loner =
+            claimsOf(signIn(QStringLiteral("nocoaching@demo.test"), DemoBackend::demoPassword)
+                         .json()
+                         .value(QStringLiteral("access_token"))
+                         .toString());
+        QVERIFY(!loner.contains(QStringLiteral("company_id")));
+    }
+
+    void apiKeyIsChecked_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QByteArray() << "No API key found in request";
+        QTest::newRow("wrong") << QByteArray("qv_publishable_other_key") << "Invalid API key";
+    }
+
+    void apiKeyIsChecked()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QString, message);
+        const Answer a = signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword, key);
+        QCOMPARE(a.status, 401);
+        QCOMPARE(a.json().value(QStringLiteral("message")).toString(), message);
+    }
+
+    void badBodiesAndGrantsAreRefusedAndTheServerGoesOn_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("errorCode");
+        QTest::newRow("malformed JSON")
+            << "/auth/v1/token?grant_type=password" << QByteArray("{\"email\":") << "bad_json";
+        QTest::newRow("array body") << "/auth/v1/token?grant_type=password" << QByteArray("[]") << "bad_json";
+        QTest::newRow("unknown grant")
+            << "/auth/v1/token?grant_type=magic" << QByteArray("{}") << "unsupported_grant_type";
+        QTest::newRow("password not a string")
+            << "/auth/v1/token?grant_type=password"
+            << QByteArray("{\"email\":\"teacher@demo.test\",\"password\":5}") << "validation_failed";
+    }
+
+    void badBodiesAndGrantsAreRefusedAndTheServerGoesOn()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, errorCode);
+        const Answer a = post(path, body, {{"apikey", demoKey}});
+        QCOMPARE(a.status, 400);
+        QCOMPARE(a.json().value(QStringLiteral("error_code")).toString(), errorCode);
+        QCOMPARE(signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword).status, 200);
+    }
+
+    void repeatedFailuresAreRateLimited()
+    {
+        for (int i = 0; i < qv::demo::AuthService::maxFailures; ++i)
+            QCOMPARE(signIn(QStringLiteral("teacher@demo.test"), QStringLiteral("guess")).status, 400);
+        const Answer limited = signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword);
+        QCOMPARE(limited.status, 429);
+        QCOMPARE(limited.json().value(QStringLiteral("error_code")).toString(),
+                 QStringLiteral("over_request_rate_limit"));
+        // Other accounts are not held up by someone else's guesses.
+        QCOMPARE(signIn(QStringLiteral("viewer@demo.test"), DemoBackend::demoPassword).status, 200);
+    }
+
+    void refreshTokensRotate()
+    {
+        const QJsonObject first =
+            signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword).json();
+        const QString r1 = first.value(QStringLiteral("refresh_token")).toString();
+
+        const Answer second = refresh(r1);
+        QCOMPARE(second.status, 200);
+        const QString r2 = second.json().value(QStringLiteral("refresh_token")).toString();
+        QVERIFY(!r2.isEmpty() && r2 != r1);
+        QCOMPARE(
+            graphql(second.json().value(QStringLiteral("access_token")).toString(), graphqlCompanies).status,
+            200);
+
+        const Answer reused = refresh(r1);
+        QCOMPARE(reused.status, 400);
+        QCOMPARE(reused.json().value(QStringLiteral("error_code")).toString(),
+                 QStringLiteral("refresh_token_already_used"));
+        QCOMPARE(refresh(QStringLiteral("made-up")).status, 400);
+        QCOMPARE(refresh(r2).status, 200);
+    }
+
+    void logoutEndsTheSignIn()
+    {
+        const QJsonObject session =
+            signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword).json();
+        const QString access = session.value(QStringLiteral("access_token")).toString();
+        QCOMPARE(post(QStringLiteral("/auth/v1/logout"), {}, {{"apikey", demoKey}}).status, 401);
+        QCOMPARE(post(QStringLiteral("/auth/v1/logout"), {},
+                      {{"apikey", demoKey}, {"authorization", "Bearer " + access.toLatin1()}})
+                     .status,
+                 204);
+
+        const Answer after = graphql(access, graphqlCompanies);
+        QCOMPARE(errorCode(after), QStringLiteral("AUTH_NOT_AUTHENTICATED"));
+        QCOMPARE(refresh(session.value(QStringLiteral("refresh_token")).toString()).status, 400);
+    }
+
+    void switchingCoachingShowsInTheNextToken()
+    {
+        const QJsonObject session =
+            signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword).json();
+        const QString access = session.value(QStringLiteral("access_token")).toString();
+        const Answer refused =
+            graphql(access,
+                    QStringLiteral("mutation TeacherSetActiveCompany($companyId: String!) { "
+                                   "Quorvant_setActiveCompany(companyId: $companyId) { companyId } }"),
+                    {{QStringLiteral("companyId"), QStringLiteral("co-oldtown")}});
+        QCOMPARE(errorCode(refused), QStringLiteral("FORBIDDEN"));
+        const Answer switched =
+            graphql(access,
+                    QStringLiteral("mutation TeacherSetActiveCompany($companyId: String!) { "
+                                   "Quorvant_setActiveCompany(companyId: $companyId) { companyId } }"),
+                    {{QStringLiteral("companyId"), QStringLiteral("co-lakeside")}});
+        QCOMPARE(switched.status, 200);
+        QCOMPARE(claimsOf(access).value(QStringLiteral("company_id")).toString(),
+                 QStringLiteral("co-sunrise"));
+        const Answer renewed = refresh(session.value(QStringLiteral("refresh_token")).toString());
+        QCOMPARE(claimsOf(renewed.json().value(QStringLiteral("access_token")).toString())
+                     .value(QStringLiteral("company_id"))
+                     .toString(),
+                 QStringLiteral("co-lakeside"));
+    }
+
+    void forgedAndExpiredTokensAreRefused()
+    {
+        const QString access = signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword)
+                                   .json()
+                                   .value(QStringLiteral("access_token"))
+                                   .toString();
+        QStringList parts = access.split(u'.');
+        QCOMPARE(parts.size(), 3);
+        QJsonObject claims = claimsOf(access);
+        claims.insert(QStringLiteral("company_id"), QStringLiteral("co-lakeside"));
+        parts[1] = QString::fromLatin1(
+            QJsonDocument(claims)
+                .toJson(QJsonDocument::Compact)
+                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        QCOMPARE(errorCode(graphql(parts.join(u'.'), graphqlCompanies)),
+                 QStringLiteral("AUTH_NOT_AUTHENTICATED"));
+        QCOMPARE(errorCode(graphql(QStringLiteral("abc"), graphqlCompanies)),
+                 QStringLiteral("AUTH_NOT_AUTHENTICATED"));
+
+        // A backend whose tokens live one second.
+        DemoOptions options;
+        options.port = 0;
+        options.classSize = 2;
+        options.tokenTtlSeconds = 1;
+        m_backend = std::make_unique<DemoBackend>(options);
+        QVERIFY(m_backend->start());
+        const QString shortLived = signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword)
+                                       .json()
+                                       .value(QStringLiteral("access_token"))
+                                       .toString();
+        QTRY_COMPARE_WITH_TIMEOUT(errorCode(graphql(shortLived, graphqlCompanies)),
+                                  QStringLiteral("AUTH_NOT_AUTHENTICATED"), 4000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDemoAuth)
+#include "tst_demoauth.moc"
