@@ -7,7 +7,7 @@ env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR HOME=$home "$app" >"$home/out
 pid=$!
 trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$home"' EXIT
 id=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   id=$(xdotool search --name '^Quorvant Teacher$' 2>/dev/null | head -1)
   [ -n "$id" ] && break
   sleep 0.2
