@@ -1,6 +1,6 @@
 #include "httpsendqueue.h"
 
-#include "httpresponse.h"
+#include "httpoutcome.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -57,7 +57,7 @@ void HttpSendQueue::flush()
     m_inFlight = reply;
     m_queued.clear();
     QPointer<HttpSendQueue> self(this);
-    HttpResponse::whenFinished(reply, [self, done = std::exchange(m_queuedDone, {})](const HttpResponse &r) {
+    HttpOutcome::whenFinished(reply, [self, done = std::exchange(m_queuedDone, {})](const HttpOutcome &r) {
         const QString error = r.isOk() ? QString() : r.describe();
         for (const auto &d : done) {
             if (d)

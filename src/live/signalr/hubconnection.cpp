@@ -5,7 +5,7 @@
 #include "signalrexception.h"
 #include "websockettransport.h"
 
-#include "httpresponse.h"
+#include "httpoutcome.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -237,7 +237,7 @@ QCoro::Task<HubConnection::Negotiated> HubConnection::negotiate(QUrl url,
         request.setTransferTimeout(int(m_options.requestTimeout.count()));
         QNetworkReply *reply = m_options.network->post(request, QByteArray());
         m_negotiation = reply;
-        const HttpResponse response = co_await HttpResponse::future(reply);
+        const HttpOutcome response = co_await HttpOutcome::future(reply);
         ensureActive(self);
         m_negotiation = nullptr;
         if (!response.isOk()) {

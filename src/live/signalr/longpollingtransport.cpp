@@ -1,6 +1,6 @@
 #include "longpollingtransport.h"
 
-#include "httpresponse.h"
+#include "httpoutcome.h"
 #include "httpsendqueue.h"
 
 #include <QDateTime>
@@ -67,7 +67,7 @@ void LongPollingTransport::onPollFinished()
     if (!reply)
         return;
     m_poll = nullptr;
-    const HttpResponse r = HttpResponse::read(reply);
+    const HttpOutcome r = HttpOutcome::read(reply);
     reply->deleteLater();
     if (!isOpen()) {
         if (r.status != 200) {
@@ -126,7 +126,7 @@ void LongPollingTransport::stop()
     QNetworkReply *reply = m_network->deleteResource(request);
     QPointer<LongPollingTransport> self(this);
     // 202 or 404 (already gone) are both fine; the connection is over either way.
-    HttpResponse::whenFinished(reply, [self](const HttpResponse &) {
+    HttpOutcome::whenFinished(reply, [self](const HttpOutcome &) {
         if (self)
             self->finish(QString());
     });

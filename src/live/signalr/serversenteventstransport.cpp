@@ -1,6 +1,6 @@
 #include "serversenteventstransport.h"
 
-#include "httpresponse.h"
+#include "httpoutcome.h"
 #include "httpsendqueue.h"
 
 #include <QNetworkAccessManager>
@@ -118,7 +118,7 @@ void ServerSentEventsTransport::onFinished()
     if (!reply)
         return;
     m_stream = nullptr;
-    const HttpResponse r = HttpResponse::read(reply);
+    const HttpOutcome r = HttpOutcome::read(reply);
     reply->deleteLater();
     m_sender->abort();
     if (!isOpen() || r.status != 200) {

@@ -1,10 +1,10 @@
-#include "httpresponse.h"
+#include "httpoutcome.h"
 
 #include "pendingresult.h"
 
 namespace qv::signalr {
 
-QString HttpResponse::describe() const
+QString HttpOutcome::describe() const
 {
     if (status == 0)
         return errorString.isEmpty() ? QStringLiteral("No response from the server") : errorString;
@@ -14,9 +14,9 @@ QString HttpResponse::describe() const
     return QStringLiteral("%1: Status code '%2'").arg(text).arg(status);
 }
 
-HttpResponse HttpResponse::read(QNetworkReply *reply)
+HttpOutcome HttpOutcome::read(QNetworkReply *reply)
 {
-    HttpResponse r;
+    HttpOutcome r;
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     r.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     r.error = reply->error();
@@ -26,19 +26,19 @@ HttpResponse HttpResponse::read(QNetworkReply *reply)
     return r;
 }
 
-void HttpResponse::whenFinished(QNetworkReply *reply, std::function<void(const HttpResponse &)> done)
+void HttpOutcome::whenFinished(QNetworkReply *reply, std::function<void(const HttpOutcome &)> done)
 {
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
-        const HttpResponse r = read(reply);
+        const HttpOutcome r = read(reply);
         reply->deleteLater();
         done(r);
     });
 }
 
-QFuture<HttpResponse> HttpResponse::future(QNetworkReply *reply)
+QFuture<HttpOutcome> HttpOutcome::future(QNetworkReply *reply)
 {
-    PendingResult<HttpResponse> pending;
-    whenFinished(reply, [pending](const HttpResponse &r) { pending.resolve(r); });
+    PendingResult<HttpOutcome> pending;
+    whenFinished(reply, [pending](const HttpOutcome &r) { pending.resolve(r); });
     return pending.future();
 }
 

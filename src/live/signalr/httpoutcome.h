@@ -9,7 +9,7 @@
 namespace qv::signalr {
 
 // What came back for one HTTP request of the connection, read when its reply has finished.
-struct HttpResponse {
+struct HttpOutcome {
     int status = 0; // 0: no HTTP answer (refused, aborted, timed out)
     QString reason;
     QByteArray body;
@@ -20,11 +20,11 @@ struct HttpResponse {
     // "<reason or error>: Status code '<n>'" for an HTTP answer, the network error otherwise.
     QString describe() const;
 
-    static HttpResponse read(QNetworkReply *reply);
+    static HttpOutcome read(QNetworkReply *reply);
     // Calls done once with the outcome and deletes the reply later. The callback holds no reference to
     // the caller, so aborting the reply from a destructor is safe.
-    static void whenFinished(QNetworkReply *reply, std::function<void(const HttpResponse &)> done);
-    static QFuture<HttpResponse> future(QNetworkReply *reply);
+    static void whenFinished(QNetworkReply *reply, std::function<void(const HttpOutcome &)> done);
+    static QFuture<HttpOutcome> future(QNetworkReply *reply);
 };
 
 } // namespace qv::signalr
