@@ -40,7 +40,9 @@ void HttpSendQueue::abort()
     if (QNetworkReply *reply = m_inFlight) {
         m_inFlight = nullptr;
         reply->disconnect();
-        reply->abort();
+        // A reply that already failed is only waiting to report it: aborting it again makes Qt complain.
+        if (reply->error() == QNetworkReply::NoError)
+            reply->abort();
         reply->deleteLater();
     }
 }

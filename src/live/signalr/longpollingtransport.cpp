@@ -56,7 +56,9 @@ void LongPollingTransport::dropPoll()
     if (QNetworkReply *reply = m_poll) {
         m_poll = nullptr;
         reply->disconnect(this);
-        reply->abort();
+        // A reply that already failed is only waiting to report it: aborting it again makes Qt complain.
+        if (reply->error() == QNetworkReply::NoError)
+            reply->abort();
         reply->deleteLater();
     }
 }

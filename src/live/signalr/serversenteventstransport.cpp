@@ -57,7 +57,9 @@ void ServerSentEventsTransport::dropStream()
     if (QNetworkReply *reply = m_stream) {
         m_stream = nullptr;
         reply->disconnect(this);
-        reply->abort();
+        // A reply that already failed is only waiting to report it: aborting it again makes Qt complain.
+        if (reply->error() == QNetworkReply::NoError)
+            reply->abort();
         reply->deleteLater();
     }
 }
