@@ -1,0 +1,75 @@
+#include "httpsendqueue.h"
+
+#include "httpoutcome.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace qv::signalr {
+
+HttpSendQueue::HttpSendQueue(QNetworkAccessManager *network, std::chrono::milliseconds timeout,
+                             QObject *parent)
+    : QObject(parent), m_network(network), m_timeout(timeout)
+{
+}
+
+HttpSendQueue::~HttpSendQueue()
+{
+    abort();
+}
+
+void HttpSendQueue::setTarget(const QUrl &url, const QString &accessToken)
+{
+    m_url = url;
+    m_accessToken = accessToken;
+}
+
+void HttpSendQueue::send(const QString &records, SignalrTransport::SendDone done)
+{
+    m_queued += records;
+    m_queuedDone << std::move(done);
+    if (!m_inFlight)
+        flush();
+}
+
+void HttpSendQueue::abort()
+{
+    m_queued.clear();
+    m_queuedDone.clear();
+    if (QNetworkReply *reply = m_inFlight) {
+        m_inFlight = nullptr;
+        reply->disconnect();
+        // A reply that already failed is only waiting to report it: aborting it again makes Qt complain.
+        if (reply->error() == QNetworkReply::NoError)
+            reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void HttpSendQueue::flush()
+{
+    if (m_queued.isEmpty())
+        return;
+    QNetworkRequest request(m_url);
+    SignalrTransport::authorize(request, m_accessToken);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain;charset=UTF-8"));
+    request.setTransferTimeout(int(m_timeout.count()));
+    QNetworkReply *reply = m_network->post(request, m_queued.toUtf8());
+    m_inFlight = reply;
+    m_queued.clear();
+    QPointer<HttpSendQueue> self(this);
+    HttpOutcome::whenFinished(reply, [self, done = std::exchange(m_queuedDone, {})](const HttpOutcome &r) {
+        const QString error = r.isOk() ? QString() : r.describe();
+        for (const auto &d : done) {
+            if (d)
+                d(error);
+        }
+        if (!self)
+            return;
+        self->m_inFlight = nullptr;
+        self->flush();
+    });
+}
+
+} // namespace qv::signalr

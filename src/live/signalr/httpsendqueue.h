@@ -1,0 +1,41 @@
+#pragma once
+
+#include "signalrtransport.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <chrono>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace qv::signalr {
+
+// Sends records by POST for the HTTP transports: one request at a time, in order; records queued while one is
+// on its way go together in the next.
+class HttpSendQueue : public QObject {
+    Q_OBJECT
+public:
+    HttpSendQueue(QNetworkAccessManager *network, std::chrono::milliseconds timeout, QObject *parent);
+    ~HttpSendQueue() override;
+
+    void setTarget(const QUrl &url, const QString &accessToken);
+    void send(const QString &records, SignalrTransport::SendDone done);
+    // Drops what is queued or on its way; their callbacks are not called.
+    void abort();
+
+private:
+    void flush();
+
+    QNetworkAccessManager *m_network;
+    std::chrono::milliseconds m_timeout;
+    QUrl m_url;
+    QString m_accessToken;
+    QString m_queued;
+    QList<SignalrTransport::SendDone> m_queuedDone;
+    QPointer<QNetworkReply> m_inFlight;
+};
+
+} // namespace qv::signalr

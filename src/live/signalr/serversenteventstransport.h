@@ -1,0 +1,46 @@
+#pragma once
+
+#include "signalrtransport.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QStringList>
+#include <chrono>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace qv::signalr {
+
+class HttpSendQueue;
+
+// Receives over one long GET read as an event stream; sends by POST.
+class ServerSentEventsTransport : public SignalrTransport {
+    Q_OBJECT
+public:
+    ServerSentEventsTransport(QNetworkAccessManager *network, std::chrono::milliseconds requestTimeout,
+                              QObject *parent);
+    ~ServerSentEventsTransport() override;
+
+    TransportType type() const override { return TransportType::ServerSentEvents; }
+    void send(const QString &records, SendDone done) override;
+    void stop() override;
+
+protected:
+    void open(const QUrl &url, const QString &accessToken) override;
+
+private:
+    void onMetaData();
+    void onReadyRead();
+    void onFinished();
+    void readLine(const QByteArray &line);
+    void dropStream();
+
+    QNetworkAccessManager *m_network;
+    HttpSendQueue *m_sender;
+    QPointer<QNetworkReply> m_stream;
+    QByteArray m_partialLine;
+    QStringList m_eventData;
+};
+
+} // namespace qv::signalr
