@@ -2,6 +2,7 @@
 
 #include "graphqlexception.h"
 #include "httpexchange.h"
+#include "jsontext.h"
 #include "networkexception.h"
 #include "sessionexpiredexception.h"
 
@@ -11,19 +12,6 @@
 
 namespace qv {
 
-namespace {
-
-// A text member, trimmed; nothing when missing, null or not a scalar.
-std::optional<QString> textOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString().trimmed();
-    if (value.isDouble() || value.isBool())
-        return value.toVariant().toString();
-    return std::nullopt;
-}
-
-} // namespace
 
 GraphqlClient::GraphqlClient(QNetworkAccessManager *http, QUrl endpoint, TokenSource tokenSource,
                              std::chrono::milliseconds timeout, QObject *parent)
@@ -62,13 +50,12 @@ QCoro::Task<QJsonObject> GraphqlClient::query(QString operation, QJsonObject var
     const QJsonValue errors = object.value(QStringLiteral("errors"));
     if (errors.isArray() && !errors.toArray().isEmpty()) {
         const QJsonObject first = errors.toArray().first().toObject();
-        const std::optional<QString> message = textOf(first.value(QStringLiteral("message")));
+        const QString message = jsonText(first.value(QStringLiteral("message"))).value_or(QString()).trimmed();
         const std::optional<QString> code =
-            textOf(first.value(QStringLiteral("extensions")).toObject().value(QStringLiteral("code")));
-        const bool hasMessage = message && !message->isEmpty();
+            jsonText(first.value(QStringLiteral("extensions")).toObject().value(QStringLiteral("code")));
         if (code == SessionExpiredException::expiredCode())
-            throw SessionExpiredException(hasMessage ? *message : SessionExpiredException::defaultMessage());
-        throw GraphqlException(hasMessage ? *message : QStringLiteral("Something went wrong."), code);
+            throw SessionExpiredException(message.isEmpty() ? SessionExpiredException::defaultMessage() : message);
+        throw GraphqlException(message.isEmpty() ? QStringLiteral("Something went wrong.") : message, code);
     }
 
     const QJsonValue data = object.value(QStringLiteral("data"));

@@ -55,8 +55,7 @@ QCoro::Task<HttpAnswer> httpExchange(QNetworkAccessManager *http, QNetworkReques
     HttpAnswer answer;
     answer.status = status.toInt();
     answer.body = reply->readAll();
-    if (reply->hasRawHeader("date"))
-        answer.date = QString::fromLatin1(reply->rawHeader("date"));
+    answer.date = reply->rawHeader("date");
     co_return answer;
 }
 

@@ -15,7 +15,7 @@ namespace qv {
 struct HttpAnswer {
     int status = 0;
     QByteArray body;
-    std::optional<QString> date; // the "date" header, when there is one
+    QByteArray date; // the "date" header; empty when there was none
 };
 
 // Sends one request and waits for its answer, at most `timeout` (zero: no limit). A time-out or a
