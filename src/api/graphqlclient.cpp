@@ -12,7 +12,6 @@
 
 namespace qv {
 
-
 GraphqlClient::GraphqlClient(QNetworkAccessManager *http, QUrl endpoint, TokenSource tokenSource,
                              std::chrono::milliseconds timeout, QObject *parent)
     : QObject(parent), m_http(http), m_endpoint(std::move(endpoint)), m_tokenSource(std::move(tokenSource)),
@@ -35,8 +34,9 @@ QCoro::Task<QJsonObject> GraphqlClient::query(QString operation, QJsonObject var
     if (token)
         request.setRawHeader("authorization", "Bearer " + token->toUtf8());
     const QJsonObject payload{{QStringLiteral("query"), operation}, {QStringLiteral("variables"), variables}};
-    const HttpAnswer answer = co_await httpExchange(
-        m_http, request, "POST", QJsonDocument(payload).toJson(QJsonDocument::Compact), m_timeout);
+    const QByteArray verb("POST");
+    const QByteArray body = QJsonDocument(payload).toJson(QJsonDocument::Compact);
+    const HttpAnswer answer = co_await httpExchange(m_http, request, verb, body, m_timeout);
 
     if (answer.status == 401)
         throw SessionExpiredException();
@@ -50,11 +50,13 @@ QCoro::Task<QJsonObject> GraphqlClient::query(QString operation, QJsonObject var
     const QJsonValue errors = object.value(QStringLiteral("errors"));
     if (errors.isArray() && !errors.toArray().isEmpty()) {
         const QJsonObject first = errors.toArray().first().toObject();
-        const QString message = jsonText(first.value(QStringLiteral("message"))).value_or(QString()).trimmed();
+        const QString message =
+            jsonText(first.value(QStringLiteral("message"))).value_or(QString()).trimmed();
         const std::optional<QString> code =
             jsonText(first.value(QStringLiteral("extensions")).toObject().value(QStringLiteral("code")));
         if (code == SessionExpiredException::expiredCode())
-            throw SessionExpiredException(message.isEmpty() ? SessionExpiredException::defaultMessage() : message);
+            throw SessionExpiredException(message.isEmpty() ? SessionExpiredException::defaultMessage()
+                                                            : message);
         throw GraphqlException(message.isEmpty() ? QStringLiteral("Something went wrong.") : message, code);
     }
 

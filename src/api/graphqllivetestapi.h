@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appconfig.h"
+#include "app/appconfig.h"
 #include "graphqlclient.h"
 #include "livetestapi.h"
 
@@ -31,9 +31,9 @@ public:
         QString text;
         QJsonObject variables;
     };
-    static StartOperation startOperation(const QString &testId, const std::optional<AutoSettings> &autoSettings,
-                                         bool wholeCourse, const QStringList &courseIds,
-                                         const QStringList &batchIds);
+    static StartOperation startOperation(const QString &testId,
+                                         const std::optional<AutoSettings> &autoSettings, bool wholeCourse,
+                                         const QStringList &courseIds, const QStringList &batchIds);
 
 private:
     QCoro::Task<QJsonObject> query(QString operation, QJsonObject variables);

@@ -11,8 +11,9 @@
 
 namespace qv {
 
-SessionController::SessionController(AuthApi *authApi, KeyValueStore *store, std::optional<AuthSession> initial,
-                                     GraphqlSource graphql, QObject *parent)
+SessionController::SessionController(AuthApi *authApi, KeyValueStore *store,
+                                     std::optional<AuthSession> initial, GraphqlSource graphql,
+                                     QObject *parent)
     : QObject(parent), m_authApi(authApi), m_store(store), m_graphql(std::move(graphql)),
       m_session(std::move(initial))
 {
@@ -31,8 +32,12 @@ QCoro::Task<void> SessionController::store(std::optional<AuthSession> session)
     KeyValueStore *store = m_store;
     if (!store)
         co_return;
-    co_await store->write(KeyValueStore::sessionKey(),
-                          session ? std::optional<QString>(QString::fromUtf8(session->toJsonText())) : std::nullopt);
+    // Arguments of a co_await are built first: g++ 12 mishandles temporaries inside the expression.
+    const QString key = KeyValueStore::sessionKey();
+    std::optional<QString> text;
+    if (session)
+        text = QString::fromUtf8(session->toJsonText());
+    co_await store->write(key, text);
 }
 
 QCoro::Task<void> SessionController::signIn(QString email, QString password)
@@ -50,7 +55,8 @@ QCoro::Task<void> SessionController::signOut()
     QPointer<SessionController> self(this);
     const std::optional<AuthSession> previous = m_session;
     startGeneration();
-    co_await store(std::nullopt);
+    const std::optional<AuthSession> none;
+    co_await store(none);
     if (!self || !previous)
         co_return;
     // Not awaited: signing out never waits for the auth service.
@@ -96,8 +102,8 @@ QCoro::Task<void> SessionController::runRefresh(std::shared_ptr<QPromise<std::op
         promise->finish();
     };
     if (!self) {
-        promise->setException(failure ? failure
-                                      : std::make_exception_ptr(NetworkException(QStringLiteral("Signed out"))));
+        promise->setException(
+            failure ? failure : std::make_exception_ptr(NetworkException(QStringLiteral("Signed out"))));
         promise->finish();
         co_return;
     }
@@ -115,7 +121,8 @@ QCoro::Task<void> SessionController::runRefresh(std::shared_ptr<QPromise<std::op
     if (refused) {
         // The refresh token is dead: sign out here only; a logout call could not succeed.
         startGeneration();
-        co_await store(std::nullopt);
+        const std::optional<AuthSession> none;
+        co_await store(none);
         complete(std::nullopt);
         co_return;
     }

@@ -28,7 +28,8 @@ QNetworkRequest authRequest(const QUrl &url, const QString &apikey)
 
 QString SupabaseAuthApi::companiesQuery()
 {
-    return QStringLiteral("query TeacherMyCompanies { Quorvant_myCompanies { companyId name roleName isActive } }");
+    return QStringLiteral(
+        "query TeacherMyCompanies { Quorvant_myCompanies { companyId name roleName isActive } }");
 }
 
 QString SupabaseAuthApi::setActiveCompanyMutation()
@@ -38,29 +39,32 @@ QString SupabaseAuthApi::setActiveCompanyMutation()
 }
 
 SupabaseAuthApi::SupabaseAuthApi(QNetworkAccessManager *http, AppConfig config,
-                                 std::chrono::milliseconds tokenTimeout, std::chrono::milliseconds logoutTimeout)
+                                 std::chrono::milliseconds tokenTimeout,
+                                 std::chrono::milliseconds logoutTimeout)
     : m_http(http), m_config(std::move(config)), m_tokenTimeout(tokenTimeout), m_logoutTimeout(logoutTimeout)
 {
 }
 
 QCoro::Task<AuthSession> SupabaseAuthApi::signIn(QString email, QString password)
 {
-    return exchange(QStringLiteral("password"),
-                    QJsonObject{{QStringLiteral("email"), email.trimmed()}, {QStringLiteral("password"), password}});
+    return exchange(QStringLiteral("password"), QJsonObject{{QStringLiteral("email"), email.trimmed()},
+                                                            {QStringLiteral("password"), password}});
 }
 
 QCoro::Task<AuthSession> SupabaseAuthApi::refresh(QString refreshToken)
 {
-    return exchange(QStringLiteral("refresh_token"), QJsonObject{{QStringLiteral("refresh_token"), refreshToken}});
+    return exchange(QStringLiteral("refresh_token"),
+                    QJsonObject{{QStringLiteral("refresh_token"), refreshToken}});
 }
 
 QCoro::Task<AuthSession> SupabaseAuthApi::exchange(QString grantType, QJsonObject body)
 {
     // Everything the answer needs is taken before the first suspension: the client may be gone after it.
-    const QNetworkRequest request =
-        authRequest(m_config.supabase(QStringLiteral("/auth/v1/token?grant_type=") + grantType), m_config.apikey());
-    const HttpAnswer answer = co_await httpExchange(m_http, request, "POST",
-                                                    QJsonDocument(body).toJson(QJsonDocument::Compact), m_tokenTimeout);
+    const QNetworkRequest request = authRequest(
+        m_config.supabase(QStringLiteral("/auth/v1/token?grant_type=") + grantType), m_config.apikey());
+    const QByteArray verb("POST");
+    const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    const HttpAnswer answer = co_await httpExchange(m_http, request, verb, payload, m_tokenTimeout);
 
     ServerClock::note(answer.date);
     const QJsonDocument document = QJsonDocument::fromJson(answer.body);
@@ -96,10 +100,13 @@ QString SupabaseAuthApi::signInMessage(const QString &errorCode, const QJsonObje
 
 QCoro::Task<void> SupabaseAuthApi::signOut(QString accessToken)
 {
-    QNetworkRequest request = authRequest(m_config.supabase(QStringLiteral("/auth/v1/logout")), m_config.apikey());
+    QNetworkRequest request =
+        authRequest(m_config.supabase(QStringLiteral("/auth/v1/logout")), m_config.apikey());
     request.setRawHeader("authorization", "Bearer " + accessToken.toUtf8());
+    const QByteArray verb("POST");
+    const QByteArray noBody;
     try {
-        co_await httpExchange(m_http, request, "POST", QByteArray(), m_logoutTimeout);
+        co_await httpExchange(m_http, request, verb, noBody, m_logoutTimeout);
     } catch (...) {
         // The user is already signed out here; the server's logout is a courtesy.
     }
@@ -109,7 +116,9 @@ QCoro::Task<QList<Company>> SupabaseAuthApi::companies(GraphqlClient *graphql)
 {
     if (!graphql)
         throw NetworkException(QStringLiteral("No GraphQL client"));
-    const QJsonObject data = co_await graphql->query(companiesQuery());
+    const QString text = companiesQuery();
+    const QJsonObject noVariables;
+    const QJsonObject data = co_await graphql->query(text, noVariables);
     QList<Company> out;
     const QJsonValue list = data.value(QStringLiteral("Quorvant_myCompanies"));
     if (!list.isArray())
@@ -130,7 +139,9 @@ QCoro::Task<void> SupabaseAuthApi::setActiveCompany(GraphqlClient *graphql, QStr
 {
     if (!graphql)
         throw NetworkException(QStringLiteral("No GraphQL client"));
-    co_await graphql->query(setActiveCompanyMutation(), QJsonObject{{QStringLiteral("companyId"), companyId}});
+    const QJsonObject variables{{QStringLiteral("companyId"), companyId}};
+    const QString text = setActiveCompanyMutation();
+    co_await graphql->query(text, variables);
 }
 
 } // namespace qv

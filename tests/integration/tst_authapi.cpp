@@ -81,8 +81,10 @@ private slots:
                                           .date(serverTime));
         ManualClock clock(QDateTime::currentMSecsSinceEpoch());
 
-        auto outcome = password ? run(m_api->signIn(QStringLiteral(" asha@example.com\t"), QStringLiteral("  pass word ")))
-                                : run(m_api->refresh(QStringLiteral("refresh-1")));
+        auto outcome =
+            password
+                ? run(m_api->signIn(QStringLiteral(" asha@example.com\t"), QStringLiteral("  pass word ")))
+                : run(m_api->refresh(QStringLiteral("refresh-1")));
         QVERIFY(outcome->value);
         QCOMPARE(outcome->value->accessToken(), access);
         QCOMPARE(outcome->value->refreshToken(), QStringLiteral("refresh-2"));
@@ -108,18 +110,17 @@ private slots:
 
         const QString wrong = QStringLiteral("Wrong email or password.");
         const QString tooMany = QStringLiteral("Too many tries. Wait a minute and try again.");
-        QTest::newRow("invalid_credentials") << 400 << QByteArray(R"({"error_code":"invalid_credentials","msg":"x"})")
-                                             << wrong;
-        QTest::newRow("error invalid_grant") << 400
-                                             << QByteArray(R"({"error":"invalid_grant","error_description":"x"})")
-                                             << wrong;
+        QTest::newRow("invalid_credentials")
+            << 400 << QByteArray(R"({"error_code":"invalid_credentials","msg":"x"})") << wrong;
+        QTest::newRow("error invalid_grant")
+            << 400 << QByteArray(R"({"error":"invalid_grant","error_description":"x"})") << wrong;
         QTest::newRow("null error_code falls to error")
             << 400 << QByteArray(R"({"error_code":null,"error":"invalid_grant"})") << wrong;
         QTest::newRow("error_code wins over error")
             << 400 << QByteArray(R"({"error_code":"email_not_confirmed","error":"invalid_grant"})")
             << "Confirm your email first (see the mail from Quorvant), then sign in.";
-        QTest::newRow("over_request_rate_limit") << 429 << QByteArray(R"({"error_code":"over_request_rate_limit"})")
-                                                 << tooMany;
+        QTest::newRow("over_request_rate_limit")
+            << 429 << QByteArray(R"({"error_code":"over_request_rate_limit"})") << tooMany;
         QTest::newRow("over_email_send_rate_limit")
             << 429 << QByteArray(R"({"error_code":"over_email_send_rate_limit"})") << tooMany;
         QTest::newRow("msg of an unknown code")
@@ -128,15 +129,17 @@ private slots:
         QTest::newRow("error_description before message")
             << 400 << QByteArray(R"({"error":"odd","error_description":"Described","message":"Messaged"})")
             << "Described";
-        QTest::newRow("null msg skipped") << 400 << QByteArray(R"({"msg":null,"message":"Messaged"})")
-                                          << "Messaged";
+        QTest::newRow("null msg skipped")
+            << 400 << QByteArray(R"({"msg":null,"message":"Messaged"})") << "Messaged";
         QTest::newRow("403 empty body") << 403 << QByteArray() << "Sign-in failed (HTTP 403).";
-        QTest::newRow("404 html") << 404 << QByteArray("<html>Not found</html>") << "Sign-in failed (HTTP 404).";
-        QTest::newRow("200 without token") << 200 << QByteArray(R"({"user":{}})") << "Sign-in failed (HTTP 200).";
+        QTest::newRow("404 html") << 404 << QByteArray("<html>Not found</html>")
+                                  << "Sign-in failed (HTTP 404).";
+        QTest::newRow("200 without token")
+            << 200 << QByteArray(R"({"user":{}})") << "Sign-in failed (HTTP 200).";
         QTest::newRow("200 without token, with message")
             << 200 << QByteArray(R"({"access_token":7,"msg":"Odd answer"})") << "Odd answer";
-        QTest::newRow("JSON array body") << 400 << QByteArray(R"(["invalid_credentials"])")
-                                         << "Sign-in failed (HTTP 400).";
+        QTest::newRow("JSON array body")
+            << 400 << QByteArray(R"(["invalid_credentials"])") << "Sign-in failed (HTTP 400).";
     }
 
     void signInRefusals()
@@ -205,8 +208,9 @@ private slots:
 
     void unreadableDateIsIgnored()
     {
-        m_server->setReply(TokenPath, ScriptedReply::json(400, {{"error_code", "invalid_grant"}})
-                                          .header("date", "not a date"));
+        m_server->setReply(
+            TokenPath,
+            ScriptedReply::json(400, {{"error_code", "invalid_grant"}}).header("date", "not a date"));
         auto outcome = run(m_api->signIn("a@b.c", "pw"));
         QVERIFY(outcome->errorAs<AuthException>());
         QCOMPARE(ServerClock::offsetMs(), qint64(0));
@@ -256,15 +260,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QStringList>("listed"); // id|name|role
-        QTest::newRow("filters inactive")
-            << QByteArray(R"({"data":{"Quorvant_myCompanies":[
+        QTest::newRow("filters inactive") << QByteArray(R"({"data":{"Quorvant_myCompanies":[
                 {"companyId":"c1","name":"North","roleName":"Tutor","isActive":true},
                 {"companyId":"c2","name":"South","roleName":"Admin","isActive":false},
                 {"companyId":"c3","isActive":null},
                 {"companyId":"c4","name":null,"roleName":"Owner"},
-                "junk", 5]}})")
-            << QStringList{"c1|North|Tutor", "c3||", "c4||Owner"};
-        QTest::newRow("null list") << QByteArray(R"({"data":{"Quorvant_myCompanies":null}})") << QStringList{};
+                "junk", 5]}})") << QStringList{"c1|North|Tutor", "c3||", "c4||Owner"};
+        QTest::newRow("null list") << QByteArray(R"({"data":{"Quorvant_myCompanies":null}})")
+                                   << QStringList{};
         QTest::newRow("missing list") << QByteArray(R"({"data":{}})") << QStringList{};
     }
 
@@ -283,20 +286,27 @@ private slots:
 
         const RecordedRequest request = m_server->requests().first();
         QCOMPARE(request.header("authorization"), QByteArray("Bearer access-1"));
-        QCOMPARE(request.json(),
-                 parse(R"({"query":"query TeacherMyCompanies { Quorvant_myCompanies { companyId name roleName isActive } }","variables":{}})"));
+        QCOMPARE(
+            request.json(),
+            parse(
+                R"({"query":"query TeacherMyCompanies { Quorvant_myCompanies { companyId name roleName isActive } }","variables":{}})"));
     }
 
     void setActiveCompany()
     {
-        m_server->enqueue("/graphql", ScriptedReply::json(200, parse(R"({"data":{"Quorvant_setActiveCompany":{"companyId":"c2"}}})")));
-        m_server->enqueue("/graphql", ScriptedReply::json(200, parse(R"({"errors":[{"message":"Not a member"}]})")));
+        m_server->enqueue(
+            "/graphql",
+            ScriptedReply::json(200, parse(R"({"data":{"Quorvant_setActiveCompany":{"companyId":"c2"}}})")));
+        m_server->enqueue("/graphql",
+                          ScriptedReply::json(200, parse(R"({"errors":[{"message":"Not a member"}]})")));
         GraphqlClient graphql(&m_http, m_server->url("/graphql"), [] { return giveToken(); });
 
         auto ok = run(m_api->setActiveCompany(&graphql, QStringLiteral("c2")));
         QVERIFY(ok->value);
-        QCOMPARE(m_server->requests().first().json(),
-                 parse(R"({"query":"mutation TeacherSetActiveCompany($companyId: String!) { Quorvant_setActiveCompany(companyId: $companyId) { companyId } }","variables":{"companyId":"c2"}})"));
+        QCOMPARE(
+            m_server->requests().first().json(),
+            parse(
+                R"({"query":"mutation TeacherSetActiveCompany($companyId: String!) { Quorvant_setActiveCompany(companyId: $companyId) { companyId } }","variables":{"companyId":"c2"}})"));
 
         auto refused = run(m_api->setActiveCompany(&graphql, QStringLiteral("c9")));
         QCOMPARE(refused->errorAs<GraphqlException>()->message(), QStringLiteral("Not a member"));

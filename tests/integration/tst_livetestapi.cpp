@@ -58,8 +58,8 @@ private slots:
     void liveTests()
     {
         m_server->setReply("/graphql", data({{"Quorvant_tutorLiveTests",
-                                              QJsonArray{QJsonObject{{"id", "t1"}, {"title", "Cells"}}, "junk",
-                                                         QJsonObject{{"id", "t2"}}}}}));
+                                              QJsonArray{QJsonObject{{"id", "t1"}, {"title", "Cells"}},
+                                                         "junk", QJsonObject{{"id", "t2"}}}}}));
         auto outcome = run(m_api->liveTests());
         QVERIFY(outcome->value);
         QCOMPARE(outcome->value->size(), 2);
@@ -68,7 +68,8 @@ private slots:
         QCOMPARE(outcome->value->at(1).id, QStringLiteral("t2"));
         checkSent("query TeacherLiveTests($courseId: String) {\n"
                   "  Quorvant_tutorLiveTests(courseId: $courseId) {\n"
-                  "    id title courseIds courseTitles subjectTitle questionCount secondsPerQuestion runs lastRunAt\n"
+                  "    id title courseIds courseTitles subjectTitle questionCount secondsPerQuestion runs "
+                  "lastRunAt\n"
                   "    autoReveal autoNext revealSeconds autoStartSeconds\n"
                   "  }\n"
                   "}",
@@ -77,8 +78,9 @@ private slots:
 
     void batches()
     {
-        m_server->setReply("/graphql", data({{"Quorvant_tutorLiveTestBatches",
-                                              QJsonArray{QJsonObject{{"batchId", "b1"}, {"studentCount", 12}}}}}));
+        m_server->setReply("/graphql",
+                           data({{"Quorvant_tutorLiveTestBatches",
+                                  QJsonArray{QJsonObject{{"batchId", "b1"}, {"studentCount", 12}}}}}));
         auto outcome = run(m_api->batches(QStringLiteral("t1")));
         QVERIFY(outcome->value);
         QCOMPARE(outcome->value->size(), 1);
@@ -92,17 +94,19 @@ private slots:
 
     void sessions()
     {
-        m_server->setReply("/graphql", data({{"Quorvant_tutorLiveTestSessions",
-                                              QJsonArray{QJsonObject{{"id", "s1"}}, QJsonObject{{"id", "s2"}}}}}));
+        m_server->setReply("/graphql",
+                           data({{"Quorvant_tutorLiveTestSessions",
+                                  QJsonArray{QJsonObject{{"id", "s1"}}, QJsonObject{{"id", "s2"}}}}}));
         auto outcome = run(m_api->sessions(100));
         QVERIFY(outcome->value);
         QCOMPARE(outcome->value->size(), 2);
         QCOMPARE(outcome->value->at(1).id, QStringLiteral("s2"));
-        checkSent("query TeacherLiveTestSessions($take: Int) {\n"
-                  "  Quorvant_tutorLiveTestSessions(take: $take) { id testId title status startedAt finishedAt "
-                  "batchNames invited joined averagePercent questionCount secondsPerQuestion runNumber hostName }\n"
-                  "}",
-                  parse(R"({"take":100})"));
+        checkSent(
+            "query TeacherLiveTestSessions($take: Int) {\n"
+            "  Quorvant_tutorLiveTestSessions(take: $take) { id testId title status startedAt finishedAt "
+            "batchNames invited joined averagePercent questionCount secondsPerQuestion runNumber hostName }\n"
+            "}",
+            parse(R"({"take":100})"));
     }
 
     void result()
@@ -151,7 +155,8 @@ private slots:
             << false << QStringList{"c1"} << QStringList{"b1", "b2"} << true
             << "$testId: String!, $batchIds: [String!]!, $auto: LiveTestAutoInput"
             << "testId: $testId, batchIds: $batchIds, auto: $auto"
-            << QByteArray(R"({"testId":"t1","batchIds":["b1","b2"],"auto":{"autoReveal":true,"autoNext":false,"revealSeconds":5,"autoStartSeconds":30}})");
+            << QByteArray(
+                   R"({"testId":"t1","batchIds":["b1","b2"],"auto":{"autoReveal":true,"autoNext":false,"revealSeconds":5,"autoStartSeconds":30}})");
         QTest::newRow("empty batch list still sent")
             << false << QStringList{} << QStringList{} << false << "$testId: String!, $batchIds: [String!]!"
             << "testId: $testId, batchIds: $batchIds" << QByteArray(R"({"testId":"t1","batchIds":[]})");
@@ -162,7 +167,8 @@ private slots:
             << true << QStringList{"c1", "c2"} << QStringList{} << true
             << "$testId: String!, $courseIds: [String!]!, $auto: LiveTestAutoInput"
             << "testId: $testId, wholeCourse: true, courseIds: $courseIds, auto: $auto"
-            << QByteArray(R"({"testId":"t1","courseIds":["c1","c2"],"auto":{"autoReveal":true,"autoNext":false,"revealSeconds":5,"autoStartSeconds":30}})");
+            << QByteArray(
+                   R"({"testId":"t1","courseIds":["c1","c2"],"auto":{"autoReveal":true,"autoNext":false,"revealSeconds":5,"autoStartSeconds":30}})");
     }
 
     void start()
@@ -175,16 +181,17 @@ private slots:
         QFETCH(QString, arguments);
         QFETCH(QByteArray, variables);
 
-        m_server->setReply("/graphql",
-                           data({{"Quorvant_tutorStartLiveTest", QJsonObject{{"id", "s9"}, {"testId", "t1"}}}}));
+        m_server->setReply(
+            "/graphql", data({{"Quorvant_tutorStartLiveTest", QJsonObject{{"id", "s9"}, {"testId", "t1"}}}}));
         std::optional<AutoSettings> autoSettings;
         if (withAuto)
             autoSettings = AutoSettings{true, false, 5, 30};
-        auto outcome = run(m_api->start(QStringLiteral("t1"), autoSettings, wholeCourse, courseIds, batchIds));
+        auto outcome =
+            run(m_api->start(QStringLiteral("t1"), autoSettings, wholeCourse, courseIds, batchIds));
         QVERIFY(outcome->value);
         QCOMPARE(outcome->value->id, QStringLiteral("s9"));
-        const QString text = "mutation TeacherStartLiveTest(" + declarations + ") {\n  Quorvant_tutorStartLiveTest(" +
-                             arguments + ") { " + Fields + " }\n}";
+        const QString text = "mutation TeacherStartLiveTest(" + declarations +
+                             ") {\n  Quorvant_tutorStartLiveTest(" + arguments + ") { " + Fields + " }\n}";
         checkSent(text, parse(variables));
         if (!wholeCourse)
             QVERIFY(!m_server->requests().first().json().value("query").toString().contains("wholeCourse"));
@@ -217,12 +224,18 @@ private slots:
 
     void errorsPassThrough()
     {
-        m_server->setReply("/graphql", ScriptedReply::json(200, parse(R"({"errors":[{"message":"The field `Quorvant_tutorLiveTests` does not exist on the type `Query`."}]})")));
+        m_server->setReply(
+            "/graphql",
+            ScriptedReply::json(
+                200,
+                parse(
+                    R"({"errors":[{"message":"The field `Quorvant_tutorLiveTests` does not exist on the type `Query`."}]})")));
         QVERIFY(run(m_api->liveTests())->errorAs<GraphqlException>());
         m_server->setReply("/graphql", ScriptedReply::raw(401, {}));
         QVERIFY(run(m_api->sessions(100))->errorAs<SessionExpiredException>());
         m_server->setReply("/graphql", ScriptedReply::raw(502, "<html/>", "text/html"));
-        QCOMPARE(run(m_api->inviteAgain("s"))->errorAs<NetworkException>()->cause(), QStringLiteral("HTTP 502"));
+        QCOMPARE(run(m_api->inviteAgain("s"))->errorAs<NetworkException>()->cause(),
+                 QStringLiteral("HTTP 502"));
     }
 
     void reportCsvBytes_data()
@@ -239,7 +252,8 @@ private slots:
         makeApi(token);
         const QByteArray csv("\xEF\xBB\xBFrank,name\r\n1,\xC3\x89lodie\r\n2,\xFF\x00raw\r\n", 29);
         const QString target = QStringLiteral("/study/v1/live-tests/run%201%2Fb/report.csv");
-        m_server->setReply("/study/v1/live-tests/run%201%2Fb/report.csv", ScriptedReply::raw(200, csv, "text/csv"));
+        m_server->setReply("/study/v1/live-tests/run%201%2Fb/report.csv",
+                           ScriptedReply::raw(200, csv, "text/csv"));
         auto outcome = run(m_api->reportCsv(QStringLiteral("run 1/b")));
         QCOMPARE(outcome->value, std::optional<QByteArray>(csv));
 
@@ -258,10 +272,14 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("401") << 401 << "expired" << "Your sign-in has expired.";
-        QTest::newRow("404") << 404 << "graphql" << "The report could not be downloaded (HTTP 404).";
-        QTest::newRow("500") << 500 << "graphql" << "The report could not be downloaded (HTTP 500).";
-        QTest::newRow("closed") << 0 << "network" << "";
+        QTest::newRow("401") << 401 << "expired"
+                             << "Your sign-in has expired.";
+        QTest::newRow("404") << 404 << "graphql"
+                             << "The report could not be downloaded (HTTP 404).";
+        QTest::newRow("500") << 500 << "graphql"
+                             << "The report could not be downloaded (HTTP 500).";
+        QTest::newRow("closed") << 0 << "network"
+                                << "";
     }
 
     void reportCsvFailures()
@@ -270,7 +288,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, message);
         m_server->setReply("/study/v1/live-tests/s1/report.csv",
-                           status ? ScriptedReply::raw(status, "rank,name\r\n", "text/csv") : ScriptedReply::closing());
+                           status ? ScriptedReply::raw(status, "rank,name\r\n", "text/csv")
+                                  : ScriptedReply::closing());
         auto outcome = run(m_api->reportCsv(QStringLiteral("s1")));
         if (kind == "network") {
             QVERIFY(outcome->errorAs<NetworkException>());

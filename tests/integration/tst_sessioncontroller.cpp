@@ -1,5 +1,6 @@
 #include "api/graphqlclient.h"
 #include "api/graphqlexception.h"
+#include "api/messageof.h"
 #include "api/networkexception.h"
 #include "app/appconfig.h"
 #include "auth/authexception.h"
@@ -44,6 +45,9 @@ AuthSession sessionExpiringIn(int seconds)
     return AuthSession::fromTokens(token("old"), QStringLiteral("refresh-old"),
                                    QDateTime::currentDateTime().addSecs(seconds));
 }
+
+// What a task that completes with an optional token gave.
+using Given = std::optional<std::optional<QString>>;
 
 } // namespace
 
@@ -111,7 +115,7 @@ private slots:
         makeController(sessionExpiringIn(expiresIn));
         m_server->setReply(TokenPath, grant(token("new"), "refresh-new"));
         auto outcome = run(m_controller->validToken());
-        QCOMPARE(outcome->value, std::optional(std::optional<QString>(renewed ? token("new") : token("old"))));
+        QCOMPARE(outcome->value, Given(renewed ? token("new") : token("old")));
         QCOMPARE(m_server->count(TokenPath), renewed ? 1 : 0);
     }
 
@@ -165,7 +169,8 @@ private slots:
         m_auth = std::make_unique<SupabaseAuthApi>(&m_http, config(), 200ms, 200ms);
         makeController(sessionExpiringIn(10));
         const AuthSession before = *m_controller->session();
-        m_server->setReply(TokenPath, timesOut ? ScriptedReply::silent() : ScriptedReply::raw(502, "<html/>"));
+        m_server->setReply(TokenPath,
+                           timesOut ? ScriptedReply::silent() : ScriptedReply::raw(502, "<html/>"));
 
         auto first = run(m_controller->validToken());
         QVERIFY(first->errorAs<NetworkException>());
@@ -176,7 +181,7 @@ private slots:
         // The next request tries again.
         m_server->setReply(TokenPath, grant(token("new"), "refresh-new"));
         auto second = run(m_controller->validToken());
-        QCOMPARE(second->value, std::optional(std::optional<QString>(token("new"))));
+        QCOMPARE(second->value, Given(token("new")));
         QCOMPARE(m_server->count(TokenPath), 2);
     }
 
@@ -193,14 +198,16 @@ private slots:
 
         m_server->releaseHeld();
         QVERIFY(finish(waiting));
-        QCOMPARE(waiting->value, std::optional(std::optional<QString>()));
+        QVERIFY2(!waiting->error, qPrintable(messageOf(waiting->error)));
+        QCOMPARE(waiting->value, Given(std::in_place));
         QVERIFY(!m_controller->signedIn());
         QCOMPARE(m_store->value(KeyValueStore::sessionKey()), std::optional<QString>());
         QCOMPARE(m_store->writes().size(), 1);
 
         // A refresh asked for afterwards makes no request.
         auto later = run(m_controller->refresh());
-        QCOMPARE(later->value, std::optional(std::optional<AuthSession>()));
+        QVERIFY(later->value);
+        QVERIFY(!*later->value);
         QCOMPARE(m_server->count(TokenPath), 1);
     }
 
@@ -246,8 +253,9 @@ private slots:
     void switchCompanyRefreshesIntoTheNewCoaching()
     {
         makeController(sessionExpiringIn(3600));
-        m_server->setReply("/graphql", ScriptedReply::json(200, {{"data", QJsonObject{{"Quorvant_setActiveCompany",
-                                                                                       QJsonObject{{"companyId", "c2"}}}}}}));
+        m_server->setReply("/graphql", ScriptedReply::json(
+                                           200, {{"data", QJsonObject{{"Quorvant_setActiveCompany",
+                                                                       QJsonObject{{"companyId", "c2"}}}}}}));
         m_server->setReply(TokenPath, grant(token("switched", "c2"), "refresh-2"));
         auto outcome = run(m_controller->switchCompany(QStringLiteral("c2")));
         QVERIFY(outcome->value);
@@ -264,7 +272,9 @@ private slots:
     void failedSwitchRefreshesNothing()
     {
         makeController(sessionExpiringIn(3600));
-        m_server->setReply("/graphql", ScriptedReply::json(200, {{"errors", QJsonArray{QJsonObject{{"message", "Not a member"}}}}}));
+        m_server->setReply(
+            "/graphql",
+            ScriptedReply::json(200, {{"errors", QJsonArray{QJsonObject{{"message", "Not a member"}}}}}));
         auto outcome = run(m_controller->switchCompany(QStringLiteral("c9")));
         QVERIFY(outcome->errorAs<GraphqlException>());
         QCOMPARE(m_server->count(TokenPath), 0);
