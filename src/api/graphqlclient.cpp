@@ -4,6 +4,7 @@
 #include "httpexchange.h"
 #include "jsontext.h"
 #include "networkexception.h"
+#include "serverclock.h"
 #include "sessionexpiredexception.h"
 
 #include <QJsonArray>
@@ -38,6 +39,7 @@ QCoro::Task<QJsonObject> GraphqlClient::query(QString operation, QJsonObject var
     const QByteArray body = QJsonDocument(payload).toJson(QJsonDocument::Compact);
     const HttpAnswer answer = co_await httpExchange(m_http, request, verb, body, m_timeout);
 
+    ServerClock::note(answer.date);
     if (answer.status == 401)
         throw SessionExpiredException();
 

@@ -2,6 +2,8 @@
 #include "api/graphqlexception.h"
 #include "api/networkexception.h"
 #include "api/sessionexpiredexception.h"
+#include "app/localclock.h"
+#include "live/serverclock.h"
 #include "support/scriptedhttpserver.h"
 #include "support/taskoutcome.h"
 
@@ -194,6 +196,34 @@ private slots:
             QCOMPARE(error->message(), text);
             QCOMPARE(error->code().value_or("-"), code);
         }
+    }
+
+    void dateHeaderSetsServerClock_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("hubSeen");
+        QTest::addColumn<qint64>("offset");
+        QTest::newRow("answer with data") << 200 << false << qint64(90000);
+        QTest::newRow("401 still counts") << 401 << false << qint64(90000);
+        QTest::newRow("hub time wins") << 200 << true << qint64(5000);
+    }
+
+    void dateHeaderSetsServerClock()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, hubSeen);
+        QFETCH(qint64, offset);
+        ServerClock::reset();
+        ManualClock clock(QDateTime(QDate(2026, 3, 5), QTime(15, 7, 12), Qt::UTC).toMSecsSinceEpoch());
+        if (hubSeen)
+            ServerClock::noteMs(clock.nowMs() + 5000);
+        m_server->setReply("/graphql",
+                           ScriptedReply::json(status, parse(R"({"data":{}})"))
+                               .date(QDateTime::fromMSecsSinceEpoch(clock.nowMs() + 90000, Qt::UTC)));
+        GraphqlClient client(&m_http, m_server->url("/graphql"), fixedToken(std::nullopt));
+        run(client.query(QStringLiteral("query { x }")));
+        QCOMPARE(ServerClock::offsetMs(), offset);
+        ServerClock::reset();
     }
 
     void silentServerTimesOut()
