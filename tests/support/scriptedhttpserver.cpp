@@ -109,10 +109,13 @@ ScriptedHttpServer::ScriptedHttpServer(QObject *parent) : QObject(parent)
 
 ScriptedHttpServer::~ScriptedHttpServer()
 {
-    for (const auto &c : std::as_const(m_connections)) {
-        if (c.socket)
-            c.socket->abort();
+    // The sockets are the listening server's children and die after our members: cut them loose first.
+    const QList<QTcpSocket *> sockets = m_server.findChildren<QTcpSocket *>();
+    for (QTcpSocket *socket : sockets) {
+        socket->disconnect(this);
+        socket->abort();
     }
+    qDeleteAll(sockets);
 }
 
 bool ScriptedHttpServer::listen()
