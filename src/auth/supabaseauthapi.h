@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/appconfig.h"
+#include "authapi.h"
+
+#include <QPointer>
+#include <chrono>
+
+class QNetworkAccessManager;
+
+namespace qv {
+
+// AuthApi over the auth service's REST interface with JSON bodies.
+class SupabaseAuthApi : public AuthApi {
+public:
+    static constexpr std::chrono::milliseconds TokenTimeout{30000};
+    static constexpr std::chrono::milliseconds LogoutTimeout{10000};
+
+    static QString companiesQuery();
+    static QString setActiveCompanyMutation();
+
+    SupabaseAuthApi(QNetworkAccessManager *http, AppConfig config,
+                    std::chrono::milliseconds tokenTimeout = TokenTimeout,
+                    std::chrono::milliseconds logoutTimeout = LogoutTimeout);
+
+    QCoro::Task<AuthSession> signIn(QString email, QString password) override;
+    QCoro::Task<AuthSession> refresh(QString refreshToken) override;
+    QCoro::Task<void> signOut(QString accessToken) override;
+    QCoro::Task<QList<Company>> companies(GraphqlClient *graphql) override;
+    QCoro::Task<void> setActiveCompany(GraphqlClient *graphql, QString companyId) override;
+
+    // The message shown for a refused sign-in: from the error code, else the answer's own message.
+    static QString signInMessage(const QString &errorCode, const QJsonObject &answer, int status);
+
+private:
+    QCoro::Task<AuthSession> exchange(QString grantType, QJsonObject body);
+
+    QPointer<QNetworkAccessManager> m_http;
+    AppConfig m_config;
+    std::chrono::milliseconds m_tokenTimeout;
+    std::chrono::milliseconds m_logoutTimeout;
+};
+
+} // namespace qv
