@@ -1,0 +1,168 @@
+#include "live/runcontroller.h"
+
+#include "api/livetestapi.h"
+#include "api/messageof.h"
+
+#include <QPointer>
+#include <variant>
+
+namespace qv {
+
+RunController::RunController(RunArgs args, HubFactory hubFactory, LiveTestApi *liveTestApi, QObject *parent)
+    : QObject(parent), m_args(std::move(args)), m_liveTestApi(liveTestApi)
+{
+    m_state = build(std::move(hubFactory));
+}
+
+RunController::~RunController()
+{
+    dispose();
+}
+
+RunState RunController::build(HubFactory hubFactory)
+{
+    if (hubFactory)
+        m_hub = hubFactory();
+    if (m_hub)
+        QObject::connect(m_hub->events(), &HostEventStream::received, this, &RunController::_onEvent);
+    // Queued: runs once the creation is over, and before any hub event can arrive (there is no connection
+    // until then).
+    QMetaObject::invokeMethod(this, &RunController::connect, Qt::QueuedConnection);
+    return RunState::initial(m_args.sessionId, m_args.title, m_args.questionCount, m_args.invited);
+}
+
+void RunController::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    if (!m_hub)
+        return;
+    QObject::disconnect(m_hub->events(), nullptr, this, nullptr);
+    m_hub->disconnect(); // not waited for: it finishes on its own after the hub client is gone
+}
+
+void RunController::connect()
+{
+    _connect();
+}
+
+void RunController::next()
+{
+    const int index = m_state.question ? m_state.question->index + 1 : 0;
+    _act([hub = m_hub.get(), id = m_args.sessionId, index] { return hub->showQuestion(id, index); });
+}
+
+void RunController::lock()
+{
+    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->lock(id); });
+}
+
+void RunController::reveal()
+{
+    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->reveal(id); });
+}
+
+void RunController::finish()
+{
+    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->finish(id); });
+}
+
+void RunController::cancel()
+{
+    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->cancel(id); });
+}
+
+void RunController::pauseAuto()
+{
+    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->pauseAuto(id); });
+}
+
+void RunController::resumeAuto()
+{
+    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->resumeAuto(id); });
+}
+
+void RunController::sendAgain()
+{
+    _act([this] { return _inviteAgain(); });
+}
+
+void RunController::clearError()
+{
+    setState(m_state.copyWith({.clearError = true}));
+}
+
+QCoro::Task<void> RunController::_connect()
+{
+    if (!isAlive() || !m_hub)
+        co_return;
+    QPointer<RunController> self(this);
+    std::optional<HostSnapshot> snapshot;
+    std::exception_ptr failure;
+    try {
+        snapshot = co_await m_hub->host(m_args.sessionId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || m_disposed)
+        co_return;
+    if (snapshot)
+        setState(RunState::fromSnapshot(m_state, *snapshot));
+    else
+        setState(m_state.copyWith({.online = false, .error = messageOf(failure)}));
+}
+
+QCoro::Task<void> RunController::_act(Command command)
+{
+    if (!isAlive() || !m_hub || m_state.busy)
+        co_return;
+    setState(m_state.copyWith({.busy = true, .clearError = true}));
+    const quint64 ticket = ++m_lastCommand;
+    QPointer<RunController> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await command();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || m_disposed)
+        co_return;
+    // An event may have ended this command early and let a later one start: `busy` is then that one's.
+    const bool latest = ticket == m_lastCommand;
+    if (failure)
+        setState(m_state.copyWith({.busy = latest ? false : m_state.busy, .error = messageOf(failure)}));
+    else if (latest && m_state.busy)
+        setState(m_state.copyWith({.busy = false}));
+}
+
+QCoro::Task<void> RunController::_inviteAgain()
+{
+    QPointer<RunController> self(this);
+    if (!m_liveTestApi)
+        throw std::runtime_error("The live test service is not available.");
+    const int invited = co_await m_liveTestApi->inviteAgain(m_args.sessionId);
+    if (!self || m_disposed)
+        co_return;
+    setState(m_state.copyWith({.invitedAgain = invited}));
+}
+
+void RunController::_onEvent(const HostEvent &event)
+{
+    if (!isAlive())
+        return;
+    setState(RunState::apply(m_state, event));
+    // Back after a reconnection of its own: join as host again for a fresh snapshot.
+    if (const auto *connection = std::get_if<ConnectionEvent>(&event); connection && connection->online)
+        connect();
+}
+
+void RunController::setState(RunState state)
+{
+    if (state == m_state)
+        return;
+    m_state = std::move(state);
+    emit stateChanged();
+}
+
+} // namespace qv
