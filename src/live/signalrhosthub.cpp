@@ -69,6 +69,11 @@ SignalrHostHub::~SignalrHostHub()
         retire(std::exchange(m_connection, nullptr));
 }
 
+signalr::HubConnection *SignalrHostHub::connection() const
+{
+    return m_connection;
+}
+
 QCoro::Task<HostSnapshot> SignalrHostHub::host(QString sessionId)
 {
     const QPointer<HubConnection> connection = co_await _connected();

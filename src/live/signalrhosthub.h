@@ -57,7 +57,7 @@ public:
     QCoro::Task<void> disconnect() override;
 
     // The connection in use, or none.
-    signalr::HubConnection *connection() const { return m_connection; }
+    signalr::HubConnection *connection() const;
 
 private:
     QCoro::Task<QPointer<signalr::HubConnection>> _connected();
