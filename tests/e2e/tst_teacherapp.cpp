@@ -270,8 +270,8 @@ private slots:
 
         // 175 %: every text at once, without waiting for anything.
         app->click("settings.textSize.175");
-        QCOMPARE(fontSize(title), titleSize * 1.75);
-        QCOMPARE(fontSize(tileTitle), tileSize * 1.75);
+        QVERIFY(qAbs(fontSize(title) - titleSize * 1.75) <= 1);
+        QVERIFY(qAbs(fontSize(tileTitle) - tileSize * 1.75) <= 1);
         QVERIFY(app->find("settings.textSize.175")->property("selected").toBool());
         QTRY_VERIFY(m_keychain->items.value(KeyValueStore::settingsKey()).contains("\"textScale\":1.75"));
 

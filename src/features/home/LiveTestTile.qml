@@ -50,6 +50,8 @@ QvCard {
             anchors.top: topRow.bottom
             anchors.topMargin: 14
             width: parent.width
+            // At most two lines, fewer when large text leaves no room above the courses and the button.
+            height: Math.max(0, Math.min(implicitHeight, bottomRow.y - 12 - courses.implicitHeight - 6 - y))
             role: "headlineSmall"
             text: tile.card.title
             wrapMode: Text.WordWrap
@@ -58,6 +60,7 @@ QvCard {
         }
 
         QvText {
+            id: courses
             objectName: "liveTest.courses"
             anchors.top: title.bottom
             anchors.topMargin: 6
@@ -70,6 +73,7 @@ QvCard {
         }
 
         Item {
+            id: bottomRow
             anchors.bottom: parent.bottom
             width: parent.width
             height: Math.max(startButton.implicitHeight, factsFlow.implicitHeight)

@@ -84,7 +84,7 @@ Item {
                     objectName: modelData.id === "" ? "liveTests.filter.all" : "liveTests.filter." + modelData.id
                     text: modelData.title
                     selected: filter.selected === modelData.id
-                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                    y: (chips.height - height) / 2
                     onClicked: filter.selected = modelData.id
                 }
             }

@@ -76,8 +76,8 @@ Rectangle {
                 enabled: !controller.busy
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                 KeyNavigation.tab: password
-                Keys.onReturnPressed: password.forceActiveFocus()
-                Keys.onEnterPressed: password.forceActiveFocus()
+                // The keyboard's enter moves on to the password.
+                onAccepted: password.forceActiveFocus()
                 Component.onCompleted: forceActiveFocus()
             }
 
@@ -92,8 +92,7 @@ Rectangle {
                 passwordCharacter: "•"
                 inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 trailingWidth: toggle.width + 8
-                Keys.onReturnPressed: screen.submit()
-                Keys.onEnterPressed: screen.submit()
+                onAccepted: screen.submit()
 
                 T.ToolButton {
                     id: toggle
