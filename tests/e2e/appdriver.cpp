@@ -89,12 +89,44 @@ void AppDriver::type(const QString &objectName, const QString &text)
     item->setProperty("text", text);
 }
 
+void AppDriver::ensureVisible(QQuickItem *item)
+{
+    // Scrolls every list or scrolling area around the item so that the item is in view, as a user would.
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (!p->inherits("QQuickFlickable"))
+            continue;
+        auto *content = p->property("contentItem").value<QQuickItem *>();
+        if (!content)
+            continue;
+        const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+        const qreal contentY = p->property("contentY").toReal();
+        const qreal height = p->height();
+        qreal target = contentY;
+        if (top + item->height() > contentY + height)
+            target = top + item->height() - height;
+        if (top < target)
+            target = top;
+        if (target != contentY)
+            p->setProperty("contentY", target);
+    }
+}
+
 void AppDriver::click(QQuickItem *item)
 {
     if (!item) {
         qWarning("AppDriver: click on nothing");
         return;
     }
+    // The screens take no input while one replaces another.
+    const bool settled = QTest::qWaitFor(
+        [this] {
+            QQuickItem *stack = find(QStringLiteral("router.view"));
+            return !stack || !stack->property("busy").toBool();
+        },
+        5000);
+    if (!settled)
+        qWarning("AppDriver: the screens are still changing");
+    ensureVisible(item);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }

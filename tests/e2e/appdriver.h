@@ -28,7 +28,8 @@ public:
     QString text(const QString &objectName) const;
 
     void type(const QString &objectName, const QString &text);
-    // A mouse click in the middle of the item.
+    void ensureVisible(QQuickItem *item);
+    // A mouse click in the middle of the item, scrolled into view first.
     void click(QQuickItem *item);
     void click(const QString &objectName);
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -2,6 +2,7 @@
 #include "fakeplatform.h"
 #include "fakesecurestorage.h"
 
+#include "api/livetestcard.h"
 #include "api/livetestsession.h"
 #include "app/appconfig.h"
 #include "app/appentry.h"
@@ -114,7 +115,7 @@ private slots:
         app.signIn(teacher, password);
         QTRY_VERIFY_WITH_TIMEOUT(app.shows("home.screen"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(liveTestsShown(app), 10000);
-        QVERIFY(!app.find("login.screen"));
+        QTRY_VERIFY(!app.find("login.screen"));
         QVERIFY(!app.text("home.account.name").isEmpty());
         QCOMPARE(app.text("home.account.email"), teacher);
         QVERIFY(!app.shows("home.permissionNotice"));
@@ -149,8 +150,9 @@ private slots:
         QVERIFY(chips.size() > 1);
         QQuickItem *chip = chips.first();
         const QString courseId = chip->objectName().mid(QStringLiteral("liveTests.filter.").size());
+        const QString chipName = chip->objectName();
         app->click(chip);
-        QTRY_VERIFY(chip->property("selected").toBool());
+        QTRY_VERIFY(app->find(chipName) && app->find(chipName)->property("selected").toBool());
         QVERIFY(!app->find("liveTests.filter.all")->property("selected").toBool());
         QQuickItem *grid = app->find("liveTests.grid");
         QTRY_VERIFY(grid->property("count").toInt() < all);
@@ -310,7 +312,7 @@ private slots:
 
         app->click("settings.signOut");
         QTRY_VERIFY_WITH_TIMEOUT(app->shows("login.screen"), 10000);
-        QVERIFY(!app->find("home.screen"));
+        QTRY_VERIFY(!app->find("home.screen"));
         QVERIFY(!app->container()->hasSession());
         // The settings belong to the panel, not to the account.
         QCOMPARE(app->container()->settings().textScale, 1.75);
@@ -339,16 +341,20 @@ private slots:
             auto app = signedInApp(teacher);
             QTRY_VERIFY(m_keychain->items.contains(KeyValueStore::sessionKey()));
         }
+        // Writes still under way when the program ended land first.
+        QTest::qWait(200);
         QJsonObject stored = QJsonDocument::fromJson(m_keychain->items.value(KeyValueStore::sessionKey()).toUtf8()).object();
-        const QString oldToken = stored.value("accessToken").toString();
+        // The refresh token is new at every refresh (an access token made within the same second may repeat).
+        const QString oldToken = stored.value("refreshToken").toString();
         stored.insert("expiresAt", QDateTime::currentDateTime().addSecs(-600).toString("yyyy-MM-ddTHH:mm:ss.zzz"));
         m_keychain->items.insert(KeyValueStore::sessionKey(), QString::fromUtf8(QJsonDocument(stored).toJson()));
 
         AppDriver again(restartOverrides());
         QTRY_VERIFY_WITH_TIMEOUT(again.shows("home.screen"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(liveTestsShown(again), 10000);
-        const QString newToken = again.container()->sessionOrEmpty().accessToken();
-        QVERIFY(newToken != oldToken);
+        QTRY_VERIFY(again.container()->sessionOrEmpty().refreshToken() != oldToken);
+        const QString newToken = again.container()->sessionOrEmpty().refreshToken();
+        QVERIFY(!again.container()->sessionOrEmpty().expiresWithin(std::chrono::seconds(60)));
         QTRY_VERIFY(m_keychain->items.value(KeyValueStore::sessionKey()).contains(newToken));
     }
 };

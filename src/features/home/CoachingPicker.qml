@@ -7,7 +7,6 @@ import Quorvant
 // picker with that coaching's id; dismissing it chooses nothing.
 Popup {
     id: picker
-    objectName: "coachingPicker"
     property var companies: []
     property string currentId
     signal chosen(string companyId)
@@ -28,6 +27,7 @@ Popup {
     }
 
     contentItem: Flickable {
+        objectName: "coachingPicker"
         implicitHeight: column.implicitHeight
         contentHeight: column.implicitHeight
         clip: true

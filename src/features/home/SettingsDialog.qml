@@ -7,7 +7,6 @@ import Quorvant
 // session and the coaching list, and redraws when they change. Escape or a click outside closes it.
 Popup {
     id: dialog
-    objectName: "settings.dialog"
 
     parent: Overlay.overlay
     modal: true
@@ -25,9 +24,9 @@ Popup {
     }
 
     contentItem: Loader {
+        objectName: "settings.dialog"
         // The coaching list is held only while the dialog is open.
         active: dialog.visible
-        implicitHeight: item ? item.implicitHeight : 0
         sourceComponent: content
     }
 

@@ -62,7 +62,9 @@ Item {
                     role: "displayLarge"
                     text: "Teacher"
                     color: "white"
-                    wrapMode: Text.WordWrap
+                    // One word: shrinks to the panel at large text sizes instead of running out of it.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 24
                 }
                 QvText {
                     width: Math.min(parent.width, 640)

@@ -8,7 +8,7 @@ QvCard {
     property var session
     readonly property string location: PastRunFacts.location(session)
     readonly property string average: PastRunFacts.averageText(session)
-    readonly property bool finished: session.status === Live.Finished
+    readonly property bool finished: PastRunFacts.isFinished(session)
     signal open()
 
     objectName: "pastRun." + session.id

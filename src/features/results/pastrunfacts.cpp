@@ -9,6 +9,11 @@ namespace qv {
 
 PastRunFacts::PastRunFacts(QObject *parent) : QObject(parent) {}
 
+bool PastRunFacts::isFinished(const LiveTestSession &session)
+{
+    return session.status == SessionStatus::Finished;
+}
+
 QString PastRunFacts::audience(const LiveTestSession &session)
 {
     return session.isWholeCourse() ? l10n().allStudents() : session.batchNames.join(QStringLiteral(", "));

@@ -18,6 +18,7 @@ class PastRunFacts : public QObject {
 public:
     explicit PastRunFacts(QObject *parent = nullptr);
 
+    Q_INVOKABLE static bool isFinished(const qv::LiveTestSession &session);
     // "All students" for a whole-course run, else the batch names joined with ", ".
     Q_INVOKABLE static QString audience(const qv::LiveTestSession &session);
     // The start time and the audience joined with " · "; the audience alone without a start time.
