@@ -1,5 +1,7 @@
 #include "app/appentry.h"
 
+#include "app/container.h"
+#include "app/loaded.h"
 #include "app/platform/platform.h"
 #include "app/platform/platformerror.h"
 #include "store/securekeyvaluestore.h"
@@ -45,11 +47,27 @@ QCoro::Task<void> AppEntry::main(QQuickView *view)
     startup() = co_await readStartupValues(std::make_shared<SecureKeyValueStore>());
     if (!guard)
         co_return;
+    start(view, Container::Overrides{.store = startup()->store,
+                                     .initialSession = startup()->session,
+                                     .initialSettings = startup()->settings});
+}
+
+Container *AppEntry::start(QQuickView *view, Container::Overrides overrides)
+{
+    // The view owns the container, so it outlives the engine's screens and goes with the window.
+    auto *container = new Container(std::move(overrides), view);
+    Loaded::setRegistry(container->entries());
     // The module's QML types live in the library's resources.
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
-    Qv::loadFonts();
-    Qv::buildTheme();
-    view->setSource(QUrl(QStringLiteral("qrc:/Quorvant/app/Main.qml")));
+    // The style can be chosen once per process, before the first QML that uses the controls.
+    static const bool themed = [] {
+        Qv::loadFonts();
+        Qv::buildTheme();
+        return true;
+    }();
+    Q_UNUSED(themed);
+    view->setSource(QUrl(QStringLiteral("qrc:/Quorvant/app/TeacherApp.qml")));
+    return container;
 }
 
 QCoro::Task<StartupValues> AppEntry::readStartupValues(std::shared_ptr<KeyValueStore> store)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/container.h"
 #include "auth/authsession.h"
 #include "store/appsettings.h"
 #include "store/keyvaluestore.h"
@@ -29,6 +30,10 @@ public:
 
     // Reads the session, then the settings, from the store. Never fails.
     static QCoro::Task<StartupValues> readStartupValues(std::shared_ptr<KeyValueStore> store);
+    // Makes the program's one container with the start-up values, owned by the view, and shows the app
+    // root in the view. Tests call it with their own store, session, settings and endpoints.
+    static Container *start(QQuickView *view, Container::Overrides overrides);
+
     // What start-up read; null until it has read it.
     static const StartupValues *startupValues();
 };

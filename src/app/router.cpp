@@ -74,7 +74,9 @@ QUrl Router::screenUrl(Route route)
     const QUrl placeholder(QStringLiteral("qrc:/Quorvant/app/PlaceholderPage.qml"));
     switch (route) {
     case Route::Login:
+        return QUrl(QStringLiteral("qrc:/Quorvant/features/login/LoginScreen.qml"));
     case Route::Home:
+        return QUrl(QStringLiteral("qrc:/Quorvant/features/home/HomeScreen.qml"));
     case Route::Start:
     case Route::Run:
     case Route::Result:

@@ -1,0 +1,324 @@
+#include "app/container.h"
+
+#include "api/graphqlclient.h"
+#include "api/graphqllivetestapi.h"
+#include "api/messageof.h"
+#include "api/sessionexpiredexception.h"
+#include "app/fullscreen.h"
+#include "app/router.h"
+#include "auth/sessioncontroller.h"
+#include "auth/supabaseauthapi.h"
+#include "live/runargs.h"
+#include "sound/audiosoundboard.h"
+#include "store/securekeyvaluestore.h"
+#include "store/settingscontroller.h"
+
+#include <QJSEngine>
+#include <QNetworkAccessManager>
+#include <QQmlEngine>
+
+namespace qv {
+namespace {
+
+QPointer<Container> &currentContainer()
+{
+    static QPointer<Container> container;
+    return container;
+}
+
+LoadError readLoadError(std::exception_ptr error)
+{
+    bool expired = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const SessionExpiredException &) {
+        expired = true;
+    } catch (...) {
+    }
+    return {messageOf(error), expired};
+}
+
+template <typename T> QVariant listValue(const QList<T> &items)
+{
+    QVariantList list;
+    list.reserve(items.size());
+    for (const T &item : items)
+        list.append(QVariant::fromValue(item));
+    return list;
+}
+
+QString runKey(const QVariant &key)
+{
+    if (key.canConvert<RunArgs>() && key.metaType() == QMetaType::fromType<RunArgs>())
+        return key.value<RunArgs>().sessionId;
+    return key.toString();
+}
+
+} // namespace
+
+Container::Container(Overrides overrides, QObject *parent)
+    : QObject(parent), m_overrides(std::move(overrides)),
+      m_config(m_overrides.config.value_or(AppConfig::fromBuild()))
+{
+    if (!m_overrides.store)
+        m_overrides.store = std::make_shared<SecureKeyValueStore>();
+    currentContainer() = this;
+}
+
+Container::~Container()
+{
+    // Screens are gone by now; entries first, so nothing they started lands on a controller being deleted.
+    m_entries.reset();
+    if (currentContainer() == this)
+        currentContainer() = nullptr;
+}
+
+Container *Container::current()
+{
+    return currentContainer();
+}
+
+Container *Container::create(QQmlEngine *, QJSEngine *)
+{
+    Container *container = current();
+    if (container)
+        QJSEngine::setObjectOwnership(container, QJSEngine::CppOwnership);
+    return container;
+}
+
+QNetworkAccessManager *Container::http()
+{
+    if (!m_http)
+        m_http = std::make_unique<QNetworkAccessManager>();
+    return m_http.get();
+}
+
+KeyValueStore *Container::store()
+{
+    return m_overrides.store.get();
+}
+
+SessionController *Container::sessionController()
+{
+    if (!m_sessionController) {
+        m_sessionController = std::make_unique<SessionController>(authApi(), store(), m_overrides.initialSession,
+                                                                  [this] { return graphql(); });
+        connect(m_sessionController.get(), &SessionController::sessionChanged, this, &Container::followSession);
+    }
+    return m_sessionController.get();
+}
+
+SettingsController *Container::settingsController()
+{
+    if (!m_settingsController) {
+        m_settingsController = std::make_unique<SettingsController>(store(), m_overrides.initialSettings);
+        connect(m_settingsController.get(), &SettingsController::settingsChanged, this,
+                &Container::settingsChanged);
+    }
+    return m_settingsController.get();
+}
+
+AuthApi *Container::authApi()
+{
+    if (!m_authApi)
+        m_authApi = std::make_unique<SupabaseAuthApi>(http(), m_config);
+    return m_authApi.get();
+}
+
+GraphqlClient *Container::graphql()
+{
+    if (!m_graphql) {
+        SessionController *session = sessionController();
+        m_graphql = std::make_unique<GraphqlClient>(http(), m_config.graphqlUri(),
+                                                    [session] { return session->validToken(); });
+    }
+    return m_graphql.get();
+}
+
+LiveTestApi *Container::liveTestApi()
+{
+    if (!m_liveTestApi) {
+        SessionController *session = sessionController();
+        m_liveTestApi = std::make_unique<GraphqlLiveTestApi>(graphql(), http(), m_config,
+                                                             [session] { return session->validToken(); });
+    }
+    return m_liveTestApi.get();
+}
+
+SoundBoard *Container::sounds()
+{
+    if (!m_sounds) {
+        // The mute switch is read at every play, so a change counts from the next effect.
+        QPointer<Container> self(this);
+        m_sounds = std::make_unique<AudioSoundBoard>([self] { return self && self->settings().muted; });
+    }
+    return m_sounds.get();
+}
+
+Router *Container::router()
+{
+    if (!m_router) {
+        sessionController();
+        m_router = std::make_unique<Router>(signedInForRoutes());
+    }
+    return m_router.get();
+}
+
+EntryRegistry *Container::entries()
+{
+    if (!m_entries) {
+        m_entries = std::make_unique<EntryRegistry>(readLoadError);
+        const std::optional<AuthSession> &session = sessionController()->session();
+        m_entries->setCompanyId(session ? session->companyId() : std::nullopt);
+        defineEntries();
+    }
+    return m_entries.get();
+}
+
+void Container::defineEntries()
+{
+    // Each loader takes what it needs before its first wait and touches nothing of the container after it.
+    m_entries->defineLoaded(QStringLiteral("liveTests"),
+                            {.loader = [this](QVariant) -> QCoro::Task<QVariant> {
+                                 LiveTestApi *api = liveTestApi();
+                                 co_return listValue(co_await api->liveTests());
+                             },
+                             .watchesCompanyId = true});
+    m_entries->defineLoaded(QStringLiteral("pastSessions"),
+                            {.loader = [this](QVariant) -> QCoro::Task<QVariant> {
+                                 LiveTestApi *api = liveTestApi();
+                                 co_return listValue(co_await api->sessions(PastSessionsCount));
+                             },
+                             .watchesCompanyId = true});
+    m_entries->defineLoaded(QStringLiteral("companies"),
+                            {.loader = [this](QVariant) -> QCoro::Task<QVariant> {
+                                 AuthApi *api = authApi();
+                                 GraphqlClient *client = graphql();
+                                 co_return listValue(co_await api->companies(client));
+                             },
+                             .watchesCompanyId = true});
+    m_entries->defineLoaded(QStringLiteral("batches"),
+                            {.loader = [this](QVariant key) -> QCoro::Task<QVariant> {
+                                 LiveTestApi *api = liveTestApi();
+                                 co_return listValue(co_await api->batches(key.toString()));
+                             }});
+    m_entries->defineLoaded(QStringLiteral("result"),
+                            {.loader = [this](QVariant key) -> QCoro::Task<QVariant> {
+                                 LiveTestApi *api = liveTestApi();
+                                 co_return QVariant::fromValue(co_await api->result(key.toString()));
+                             }});
+    m_entries->defineHeld(QStringLiteral("run"), {.factory =
+                                                      [this](const QVariant &key) -> QObject * {
+                                                          if (!m_runFactory)
+                                                              return nullptr;
+                                                          RunArgs args;
+                                                          if (key.metaType() == QMetaType::fromType<RunArgs>())
+                                                              args = key.value<RunArgs>();
+                                                          else
+                                                              args.sessionId = key.toString();
+                                                          QObject *controller = m_runFactory(args);
+                                                          if (controller)
+                                                              QJSEngine::setObjectOwnership(
+                                                                  controller, QJSEngine::CppOwnership);
+                                                          return controller;
+                                                      },
+                                                  .keyOf = runKey});
+}
+
+void Container::setRunFactory(RunFactory factory)
+{
+    m_runFactory = std::move(factory);
+}
+
+AuthSession Container::sessionOrEmpty()
+{
+    return sessionController()->sessionOrEmpty();
+}
+
+bool Container::hasSession()
+{
+    return sessionController()->signedIn();
+}
+
+AppSettings Container::settings()
+{
+    return settingsController()->settings();
+}
+
+bool Container::signedInForRoutes() const
+{
+    if (!m_sessionController)
+        return m_overrides.initialSession.has_value();
+    const std::optional<AuthSession> &session = m_sessionController->session();
+    if (!session)
+        return false;
+    return session->hasCompany() || m_signInHolds == 0;
+}
+
+void Container::followSession()
+{
+    // The lists watch only the company id: a refreshed token of the same coaching reloads nothing.
+    if (m_entries) {
+        const std::optional<AuthSession> &session = m_sessionController->session();
+        m_entries->setCompanyId(session ? session->companyId() : std::nullopt);
+    }
+    updateSignedIn();
+    emit sessionChanged();
+}
+
+void Container::updateSignedIn()
+{
+    if (m_router)
+        m_router->setSignedIn(signedInForRoutes());
+}
+
+void Container::signOut()
+{
+    sessionController()->signOut();
+}
+
+void Container::toggleFullScreen()
+{
+    qv::toggleFullScreen();
+}
+
+void Container::invalidate(const QString &entry, const QVariant &key)
+{
+    entries()->invalidate(entry, key);
+}
+
+QObject *Container::routerObject()
+{
+    return router();
+}
+
+QObject *Container::sessionControllerObject()
+{
+    return sessionController();
+}
+
+QObject *Container::settingsControllerObject()
+{
+    return settingsController();
+}
+
+QObject *Container::soundsObject()
+{
+    return sounds();
+}
+
+Container::SignInHold::SignInHold(Container *container) : m_container(container)
+{
+    if (m_container)
+        ++m_container->m_signInHolds;
+}
+
+Container::SignInHold::~SignInHold()
+{
+    if (m_container) {
+        --m_container->m_signInHolds;
+        m_container->updateSignedIn();
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "app/appconfig.h"
+#include "app/entryregistry.h"
+#include "auth/authsession.h"
+#include "store/appsettings.h"
+#include "store/keyvaluestore.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QJSEngine;
+class QNetworkAccessManager;
+class QQmlEngine;
+
+namespace qv {
+
+class AuthApi;
+class GraphqlClient;
+class LiveTestApi;
+class Router;
+class SessionController;
+class SettingsController;
+class SoundBoard;
+struct RunArgs;
+
+// The program's one dependency container. Kept entries (config, HTTP client, store, session and settings
+// controllers, backend clients, sound board, router) are made on first use and live as long as it does.
+// Disposable entries live in its registry, held by the screens that show them (QML: Loaded and Held):
+//   "liveTests", "pastSessions", "companies"  lists that load again when the session's company id changes
+//   "batches" (key: test id), "result" (key: session id)  loaded families
+//   "run" (key: RunArgs, equal by session id)  the run controller, made by the run factory
+// QML reaches it as the singleton App.
+class Container : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(App)
+    QML_SINGLETON
+    Q_PROPERTY(qv::AuthSession session READ sessionOrEmpty NOTIFY sessionChanged)
+    Q_PROPERTY(bool hasSession READ hasSession NOTIFY sessionChanged)
+    Q_PROPERTY(qv::AppSettings settings READ settings NOTIFY settingsChanged)
+    Q_PROPERTY(QObject *router READ routerObject CONSTANT)
+    Q_PROPERTY(QObject *sessionController READ sessionControllerObject CONSTANT)
+    Q_PROPERTY(QObject *settingsController READ settingsControllerObject CONSTANT)
+    Q_PROPERTY(QObject *sounds READ soundsObject CONSTANT)
+
+public:
+    // The start-up values put in when the container is made; tests may also replace the endpoints.
+    struct Overrides {
+        std::shared_ptr<KeyValueStore> store = {};
+        std::optional<AuthSession> initialSession = {};
+        AppSettings initialSettings = {};
+        std::optional<AppConfig> config = {};
+    };
+
+    using RunFactory = std::function<QObject *(const RunArgs &args)>;
+
+    static constexpr int PastSessionsCount = 100;
+
+    explicit Container(Overrides overrides, QObject *parent = nullptr);
+    ~Container() override;
+
+    // The container of the program, or null before it is made.
+    static Container *current();
+    static Container *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+
+    const AppConfig &config() const { return m_config; }
+    QNetworkAccessManager *http();
+    KeyValueStore *store();
+    SessionController *sessionController();
+    SettingsController *settingsController();
+    AuthApi *authApi();
+    GraphqlClient *graphql();
+    LiveTestApi *liveTestApi();
+    SoundBoard *sounds();
+    Router *router();
+    EntryRegistry *entries();
+
+    // The run family's maker; wired by the live hosting code. Without one a held run is empty.
+    void setRunFactory(RunFactory factory);
+
+    AuthSession sessionOrEmpty();
+    bool hasSession();
+    AppSettings settings();
+
+    // While held, a session without a coaching does not count as signed in for the routes, so the sign-in
+    // screen that stores and at once removes such a session stays in place to say why.
+    class SignInHold {
+    public:
+        explicit SignInHold(Container *container);
+        ~SignInHold();
+        SignInHold(const SignInHold &) = delete;
+        SignInHold &operator=(const SignInHold &) = delete;
+
+    private:
+        QPointer<Container> m_container;
+    };
+    // The routes' signed-in flag.
+    bool signedInForRoutes() const;
+
+    // Starts the session controller's sign-out without waiting for it.
+    Q_INVOKABLE void signOut();
+    // Toggles full screen without waiting (F11, the settings dialog, the stage).
+    Q_INVOKABLE void toggleFullScreen();
+    // Loads a held entry again (no effect when nobody holds it).
+    Q_INVOKABLE void invalidate(const QString &entry, const QVariant &key = {});
+
+signals:
+    void sessionChanged();
+    void settingsChanged();
+
+private:
+    void defineEntries();
+    void followSession();
+    void updateSignedIn();
+    QObject *routerObject();
+    QObject *sessionControllerObject();
+    QObject *settingsControllerObject();
+    QObject *soundsObject();
+
+    Overrides m_overrides;
+    AppConfig m_config;
+    std::unique_ptr<QNetworkAccessManager> m_http;
+    std::unique_ptr<SessionController> m_sessionController;
+    std::unique_ptr<SettingsController> m_settingsController;
+    std::unique_ptr<AuthApi> m_authApi;
+    std::unique_ptr<GraphqlClient> m_graphql;
+    std::unique_ptr<LiveTestApi> m_liveTestApi;
+    std::unique_ptr<SoundBoard> m_sounds;
+    std::unique_ptr<Router> m_router;
+    std::unique_ptr<EntryRegistry> m_entries;
+    RunFactory m_runFactory;
+    int m_signInHolds = 0;
+};
+
+} // namespace qv

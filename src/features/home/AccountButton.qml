@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Templates as T
+import Quorvant
+
+// Who is signed in: avatar, name over email, and a chevron; a tap opens the settings.
+T.AbstractButton {
+    id: button
+    objectName: "home.account"
+    property string displayName
+    property string email
+
+    hoverEnabled: true
+    implicitWidth: row.implicitWidth + 24
+    implicitHeight: Math.max(64, row.implicitHeight + 12)
+
+    contentItem: Item {
+        Row {
+            id: row
+            anchors.verticalCenter: parent.verticalCenter
+            x: 12
+            spacing: 12
+            Initials {
+                name: button.displayName
+                diameter: 48
+                tint: Qv.brand
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                QvText {
+                    objectName: "home.account.name"
+                    role: "titleMedium"
+                    text: button.displayName
+                    width: Math.min(implicitWidth, 260)
+                    elide: Text.ElideRight
+                }
+                QvText {
+                    objectName: "home.account.email"
+                    role: "bodySmall"
+                    color: Qv.inkMuted
+                    text: button.email
+                    width: Math.min(implicitWidth, 260)
+                    elide: Text.ElideRight
+                }
+            }
+            Icon {
+                name: "expand_more"
+                size: 28
+                color: Qv.inkMuted
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+    background: Rectangle {
+        radius: 16
+        color: Qv.brand
+        opacity: button.down ? 0.12 : button.hovered ? 0.06 : 0
+    }
+}

@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Quorvant
+
+// "Switch coaching": one row per coaching with a radio mark on the current one. Choosing a row closes the
+// picker with that coaching's id; dismissing it chooses nothing.
+Popup {
+    id: picker
+    property var companies: []
+    property string currentId
+    signal chosen(string companyId)
+
+    parent: Overlay.overlay
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: parent
+    width: Math.min(520, (parent ? parent.width : 520) - 48)
+    height: Math.min(implicitHeight, (parent ? parent.height : 640) - 48)
+    padding: 24
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0.05, 0.05, 0.33, 0.32) }
+    background: Rectangle {
+        radius: 28
+        color: "white"
+    }
+
+    contentItem: Flickable {
+        objectName: "coachingPicker"
+        implicitHeight: column.implicitHeight
+        contentHeight: column.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: column
+            width: parent.width
+            spacing: 8
+            QvText {
+                width: parent.width
+                role: "headlineSmall"
+                text: L10n.switchCoaching
+                wrapMode: Text.WordWrap
+                bottomPadding: 8
+            }
+            Repeater {
+                model: picker.companies
+                T.AbstractButton {
+                    id: choice
+                    objectName: "coaching." + modelData.companyId
+                    width: column.width
+                    implicitHeight: Math.max(64, texts.implicitHeight + 20)
+                    hoverEnabled: true
+                    onClicked: {
+                        picker.close()
+                        picker.chosen(modelData.companyId)
+                    }
+                    contentItem: Item {
+                        Row {
+                            anchors.verticalCenter: parent.verticalCenter
+                            x: 8
+                            width: parent.width - 16
+                            spacing: 16
+                            Icon {
+                                name: modelData.companyId === picker.currentId ? "radio_button_checked"
+                                                                                 : "radio_button_unchecked"
+                                size: 28
+                                color: Qv.brand
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Column {
+                                id: texts
+                                width: parent.width - 28 - parent.spacing
+                                anchors.verticalCenter: parent.verticalCenter
+                                QvText {
+                                    width: parent.width
+                                    role: "titleMedium"
+                                    text: modelData.name
+                                    wrapMode: Text.WordWrap
+                                }
+                                QvText {
+                                    width: parent.width
+                                    visible: modelData.roleName !== ""
+                                    role: "bodyMedium"
+                                    color: Qv.inkMuted
+                                    text: modelData.roleName
+                                }
+                            }
+                        }
+                    }
+                    background: Rectangle {
+                        radius: 14
+                        color: Qv.brand
+                        opacity: choice.down ? 0.1 : choice.hovered ? 0.05 : 0
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,162 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Quorvant
+
+// Where a signed-in teacher lands: the top bar (mark, refresh, account), the permission notice when the
+// account may not host, and the two tabs. A tab's contents exist only while it shows.
+Rectangle {
+    id: home
+    objectName: "home.screen"
+    color: Qv.page
+
+    // Open on "Past results" ("/?tab=past").
+    property bool pastTab: false
+    property int currentTab: pastTab ? 1 : 0
+
+    function showSettingsSheet() {
+        settings.open()
+    }
+
+    Column {
+        id: top
+        width: parent.width
+
+        Item {
+            id: bar
+            objectName: "home.topBar"
+            width: parent.width
+            height: Math.max(76, account.implicitHeight + 12)
+
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: 24
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 14
+                Image {
+                    objectName: "home.icon"
+                    source: "qrc:/assets/brand/quorvant-icon.png"
+                    width: 44
+                    height: 44
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
+                    mipmap: true
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                QvText {
+                    objectName: "home.title"
+                    role: "headlineSmall"
+                    text: L10n.appTitle
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+
+                T.ToolButton {
+                    id: refresh
+                    objectName: "home.refresh"
+                    width: 64
+                    height: 64
+                    hoverEnabled: true
+                    anchors.verticalCenter: parent.verticalCenter
+                    ToolTip.visible: hovered
+                    ToolTip.text: L10n.refreshTooltip
+                    onClicked: {
+                        App.invalidate("liveTests")
+                        App.invalidate("pastSessions")
+                    }
+                    contentItem: Icon { name: "refresh"; size: 30; color: Qv.ink }
+                    background: Rectangle {
+                        radius: 32
+                        color: Qv.brand
+                        opacity: refresh.down ? 0.12 : refresh.hovered ? 0.06 : 0
+                    }
+                }
+
+                AccountButton {
+                    id: account
+                    displayName: App.session.displayName
+                    email: App.session.email
+                    anchors.verticalCenter: parent.verticalCenter
+                    onClicked: home.showSettingsSheet()
+                }
+            }
+        }
+
+        Flickable {
+            id: tabBar
+            objectName: "home.tabBar"
+            width: parent.width
+            height: tabRow.implicitHeight
+            contentWidth: tabRow.implicitWidth + 32
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentWidth > width
+            clip: true
+            Row {
+                id: tabRow
+                x: 16
+                HomeTabButton {
+                    objectName: "home.tab.live"
+                    text: L10n.liveTestsTab
+                    selected: home.currentTab === 0
+                    onClicked: home.currentTab = 0
+                }
+                HomeTabButton {
+                    objectName: "home.tab.past"
+                    text: L10n.pastResultsTab
+                    selected: home.currentTab === 1
+                    onClicked: home.currentTab = 1
+                }
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: Qv.line }
+
+        Rectangle {
+            id: notice
+            objectName: "home.permissionNotice"
+            visible: App.hasSession && !App.session.canRunLiveTests
+            width: parent.width
+            height: visible ? noticeText.implicitHeight + 28 : 0
+            color: Qv.amberTint
+            QvText {
+                id: noticeText
+                x: 24
+                width: parent.width - 48
+                anchors.verticalCenter: parent.verticalCenter
+                role: "titleMedium"
+                text: L10n.noLiveHostPermission
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
+
+    SwipeView {
+        id: pages
+        objectName: "home.pages"
+        anchors.top: top.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        currentIndex: home.currentTab
+        onCurrentIndexChanged: home.currentTab = currentIndex
+
+        Loader {
+            objectName: "home.page.live"
+            active: SwipeView.isCurrentItem
+            sourceComponent: LiveTestsTab {}
+        }
+        Loader {
+            objectName: "home.page.past"
+            active: SwipeView.isCurrentItem
+            sourceComponent: PastResultsTab {}
+        }
+    }
+
+    SettingsDialog { id: settings }
+}

@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvant
+
+// The live tests the teacher may run, as a grid of tiles under the course filter. The filter starts at
+// "All courses" each time the tab is shown and survives refreshes.
+Item {
+    id: tab
+    objectName: "liveTests.tab"
+
+    Loaded {
+        id: tests
+        entry: "liveTests"
+    }
+
+    CourseFilter {
+        id: filter
+        cards: tests.value !== undefined && tests.value !== null ? tests.value : []
+    }
+
+    function startTest(card) {
+        App.router.push(Routes.start(card.id), card)
+    }
+
+    Loading {
+        objectName: "liveTests.loading"
+        anchors.fill: parent
+        visible: tests.loading
+    }
+
+    ErrorPane {
+        objectName: "liveTests.error"
+        anchors.fill: parent
+        anchors.margins: 24
+        visible: tests.failed
+        error: tests.error
+        retry: function () { tests.invalidate() }
+        signOut: function () { App.signOut() }
+    }
+
+    EmptyPane {
+        objectName: "liveTests.empty"
+        anchors.fill: parent
+        anchors.margins: 24
+        visible: tests.ready && filter.cards.length === 0
+        iconName: "quiz"
+        title: L10n.liveTestsEmpty
+        message: L10n.liveTestsEmptyHint
+    }
+
+    GridView {
+        id: grid
+        objectName: "liveTests.grid"
+        anchors.fill: parent
+        anchors.leftMargin: 24
+        anchors.rightMargin: 24
+        visible: tests.ready && filter.cards.length > 0
+        clip: true
+        interactive: true
+        boundsBehavior: Flickable.DragOverBounds
+        // Columns at most 560 wide, as many as fit.
+        readonly property int columns: Math.max(1, Math.ceil(width / 560))
+        cellWidth: Math.floor(width / columns)
+        cellHeight: 300 + 20
+        model: filter.visibleCards
+        ScrollBar.vertical: ScrollBar {}
+
+        header: Item {
+            width: grid.width
+            height: chips.visible ? chips.height + 24 + 20 : 24
+            ListView {
+                id: chips
+                objectName: "liveTests.filter"
+                visible: filter.showsRow
+                y: 24
+                width: parent.width
+                height: 52
+                orientation: ListView.Horizontal
+                spacing: 10
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: [{ id: "", title: L10n.allCourses }].concat(filter.courses)
+                delegate: CourseChip {
+                    objectName: modelData.id === "" ? "liveTests.filter.all" : "liveTests.filter." + modelData.id
+                    text: modelData.title
+                    selected: filter.selected === modelData.id
+                    y: (chips.height - height) / 2
+                    onClicked: filter.selected = modelData.id
+                }
+            }
+        }
+
+        footer: Item { width: grid.width; height: 24 }
+
+        delegate: Item {
+            width: grid.cellWidth
+            height: grid.cellHeight
+            LiveTestTile {
+                card: modelData
+                x: 10
+                width: parent.width - 20
+                height: 300
+                onStart: tab.startTest(modelData)
+            }
+        }
+
+        onDragEnded: {
+            if (originY - contentY > 80)
+                tests.invalidate()
+        }
+
+        PullIndicator {
+            flickable: grid
+            busy: tests.reloading
+        }
+    }
+}

@@ -1,0 +1,232 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Quorvant
+
+// Everything the teacher can set on this panel. Keeps no state of its own: it draws the settings, the
+// session and the coaching list, and redraws when they change. Escape or a click outside closes it.
+Popup {
+    id: dialog
+
+    parent: Overlay.overlay
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: parent
+    width: Math.min(620, (parent ? parent.width : 620) - 48)
+    height: Math.min(implicitHeight, (parent ? parent.height : 640) - 48)
+    padding: 0
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0.05, 0.05, 0.33, 0.32) }
+    background: Rectangle {
+        radius: 28
+        color: "white"
+    }
+
+    contentItem: Loader {
+        objectName: "settings.dialog"
+        // The coaching list is held only while the dialog is open.
+        active: dialog.visible
+        sourceComponent: content
+    }
+
+    Component {
+        id: content
+        Flickable {
+            id: flick
+            implicitHeight: column.implicitHeight + 56
+            contentHeight: column.implicitHeight + 56
+            clip: true
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            Loaded {
+                id: companies
+                entry: "companies"
+            }
+
+            CoachingChoice {
+                id: coaching
+                companies: companies.value !== undefined && companies.value !== null ? companies.value : []
+                companyId: App.session.companyId
+            }
+
+            CoachingPicker {
+                id: picker
+                companies: coaching.companies
+                currentId: App.session.companyId
+                onChosen: companyId => coaching.choose(companyId)
+            }
+
+            Column {
+                id: column
+                x: 28
+                y: 28
+                width: flick.width - 56
+                spacing: 4
+
+                Row {
+                    id: header
+                    width: parent.width
+                    spacing: 18
+                    bottomPadding: 16
+                    Initials {
+                        name: App.session.displayName
+                        diameter: 60
+                        tint: Qv.brand
+                    }
+                    Column {
+                        width: header.width - 60 - close.width - 2 * header.spacing
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        QvText {
+                            objectName: "settings.name"
+                            width: parent.width
+                            role: "headlineSmall"
+                            text: App.session.displayName
+                            elide: Text.ElideRight
+                        }
+                        QvText {
+                            objectName: "settings.email"
+                            width: parent.width
+                            role: "bodyLarge"
+                            color: Qv.inkMuted
+                            text: App.session.email
+                            elide: Text.ElideRight
+                        }
+                        QvText {
+                            objectName: "settings.coaching"
+                            width: parent.width
+                            visible: coaching.hasActive
+                            role: "titleMedium"
+                            color: Qv.brand
+                            text: coaching.activeName
+                            elide: Text.ElideRight
+                        }
+                    }
+                    T.ToolButton {
+                        id: close
+                        objectName: "settings.close"
+                        width: 64
+                        height: 64
+                        hoverEnabled: true
+                        onClicked: dialog.close()
+                        ToolTip.visible: hovered
+                        ToolTip.text: L10n.closeButton
+                        contentItem: Icon { name: "close"; size: 30; color: Qv.ink }
+                        background: Rectangle {
+                            radius: 32
+                            color: Qv.brand
+                            opacity: close.down ? 0.12 : close.hovered ? 0.06 : 0
+                        }
+                    }
+                }
+
+                Rectangle { width: parent.width; height: 1; color: Qv.line }
+                Item { width: 1; height: 8 }
+
+                SettingsRow {
+                    width: parent.width
+                    iconName: App.settings.muted ? "volume_off" : "volume_up"
+                    title: L10n.soundsTitle
+                    subtitle: L10n.soundsHint
+                    QvSwitch {
+                        objectName: "settings.sounds"
+                        checked: !App.settings.muted
+                        onToggled: App.settingsController.setMuted(!checked)
+                    }
+                }
+
+                SettingsRow {
+                    width: parent.width
+                    iconName: "logout"
+                    title: L10n.signOutAfterTestTitle
+                    subtitle: L10n.signOutAfterTestHint
+                    QvSwitch {
+                        objectName: "settings.signOutAfterTest"
+                        checked: App.settings.signOutAfterTest
+                        onToggled: App.settingsController.setSignOutAfterTest(checked)
+                    }
+                }
+
+                SettingsRow {
+                    width: parent.width
+                    iconName: "format_size"
+                    title: L10n.textSizeTitle
+                    below: [
+                        Flow {
+                            width: parent ? parent.width : 0
+                            topPadding: 8
+                            TextSizeButtons {
+                                objectName: "settings.textSize"
+                                value: App.settings.textScale
+                                onChosen: value => App.settingsController.setTextScale(value)
+                            }
+                        }
+                    ]
+                }
+
+                SettingsRow {
+                    objectName: "settings.fullScreen"
+                    width: parent.width
+                    tappable: true
+                    iconName: "fullscreen"
+                    title: L10n.fullScreenF11
+                    onClicked: {
+                        dialog.close()
+                        App.toggleFullScreen()
+                    }
+                }
+
+                SettingsRow {
+                    objectName: "settings.switchCoaching"
+                    width: parent.width
+                    visible: coaching.canSwitch
+                    tappable: true
+                    iconName: "apartment"
+                    title: L10n.switchCoaching
+                    subtitle: coaching.activeName
+                    onClicked: picker.open()
+                    Icon { name: "chevron_right"; size: 28; color: Qv.inkFaint }
+                }
+
+                Item { width: 1; height: 8 }
+                Rectangle { width: parent.width; height: 1; color: Qv.line }
+                Item { width: 1; height: 16 }
+
+                T.Button {
+                    id: signOut
+                    objectName: "settings.signOut"
+                    implicitWidth: Math.max(120, signOutRow.implicitWidth + 56)
+                    implicitHeight: Math.max(64, signOutRow.implicitHeight + 32)
+                    hoverEnabled: true
+                    onClicked: {
+                        dialog.close()
+                        App.signOut()
+                    }
+                    contentItem: Item {
+                        Row {
+                            id: signOutRow
+                            anchors.centerIn: parent
+                            spacing: 10
+                            Icon { name: "logout"; size: 26; color: Qv.dangerRed; anchors.verticalCenter: parent.verticalCenter }
+                            QvText {
+                                role: "labelLarge"
+                                text: L10n.signOutButton
+                                color: Qv.dangerRed
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                        }
+                    }
+                    background: Rectangle {
+                        radius: 16
+                        color: Qt.rgba(0.77, 0.2, 0.16, signOut.down ? 0.1 : signOut.hovered ? 0.05 : 0)
+                        border.width: 1.5
+                        border.color: Qv.dangerRed
+                    }
+                }
+            }
+        }
+    }
+}

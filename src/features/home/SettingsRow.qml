@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Templates as T
+import Quorvant
+
+// One row of the settings dialog: a leading icon (30), a title with an optional subtitle, and an optional
+// trailing control. A row with a tap action reacts as a whole.
+T.AbstractButton {
+    id: row
+    property string iconName
+    property string title
+    property string subtitle
+    property bool tappable: false
+    default property alias trailing: trailingSlot.data
+    property alias below: belowSlot.data
+
+    hoverEnabled: tappable
+    focusPolicy: tappable ? Qt.StrongFocus : Qt.NoFocus
+    implicitHeight: Math.max(72, content.implicitHeight + 20)
+    leftPadding: 4
+    rightPadding: 4
+
+    contentItem: Item {
+        implicitHeight: content.implicitHeight
+        Row {
+            id: content
+            width: parent.width
+            spacing: 18
+            anchors.verticalCenter: parent.verticalCenter
+            Icon {
+                name: row.iconName
+                size: 30
+                color: Qv.inkMuted
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Column {
+                width: content.width - 30 - trailingSlot.width - 2 * content.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                QvText {
+                    width: parent.width
+                    role: "titleMedium"
+                    text: row.title
+                    wrapMode: Text.WordWrap
+                }
+                QvText {
+                    width: parent.width
+                    visible: row.subtitle !== ""
+                    role: "bodyMedium"
+                    color: Qv.inkMuted
+                    text: row.subtitle
+                    wrapMode: Text.WordWrap
+                }
+                Item {
+                    id: belowSlot
+                    width: parent.width
+                    implicitHeight: childrenRect.height
+                    height: implicitHeight
+                    visible: children.length > 0
+                }
+            }
+            Item {
+                id: trailingSlot
+                width: childrenRect.width
+                height: childrenRect.height
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+    background: Rectangle {
+        radius: 14
+        color: Qv.brand
+        opacity: !row.tappable ? 0 : row.down ? 0.1 : row.hovered ? 0.05 : 0
+    }
+}

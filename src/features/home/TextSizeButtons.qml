@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Templates as T
+import Quorvant
+
+// The text size's segmented button: exactly one of 100 %, 125 %, 150 % and 175 % selected; a stored
+// value between the steps shows 100 %.
+Rectangle {
+    id: segments
+    property real value: 1.0
+    signal chosen(real value)
+
+    readonly property var steps: [1.0, 1.25, 1.5, 1.75]
+    readonly property real shown: {
+        for (let i = 0; i < steps.length; ++i) {
+            if (Math.abs(steps[i] - value) < 1e-9)
+                return steps[i]
+        }
+        return 1.0
+    }
+
+    implicitWidth: row.implicitWidth
+    implicitHeight: row.implicitHeight
+    radius: height / 2
+    color: "white"
+    border.width: 1
+    border.color: Qv.inkFaint
+
+    Row {
+        id: row
+        Repeater {
+            model: segments.steps
+            T.AbstractButton {
+                id: segment
+                readonly property bool selected: Math.abs(segments.shown - modelData) < 1e-9
+                objectName: "settings.textSize." + Math.round(modelData * 100)
+                text: Math.round(modelData * 100) + "%"
+                implicitWidth: Math.max(88, label.implicitWidth + 36)
+                implicitHeight: Math.max(52, label.implicitHeight + 22)
+                hoverEnabled: true
+                onClicked: segments.chosen(modelData)
+
+                contentItem: Item {
+                    QvText {
+                        id: label
+                        anchors.centerIn: parent
+                        role: "titleMedium"
+                        text: segment.text
+                        color: segment.selected ? Qv.brand : Qv.ink
+                    }
+                }
+                background: Item {
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: 4
+                        radius: height / 2
+                        color: segment.selected ? Qv.brandTint
+                                                : Qt.rgba(0.42, 0.35, 0.8, segment.down ? 0.1 : segment.hovered ? 0.05 : 0)
+                    }
+                    Rectangle {
+                        visible: index > 0
+                        width: 1
+                        height: parent.height - 16
+                        y: 8
+                        color: Qv.line
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Shapes
+import Quorvant
+
+// The wide sign-in screen's left half: what the program is for, on the brand gradient. Its texts are
+// fixed English.
+Item {
+    id: panel
+    clip: true
+
+    Shape {
+        anchors.fill: parent
+        ShapePath {
+            strokeWidth: -1
+            fillGradient: LinearGradient {
+                x1: 0; y1: 0
+                x2: panel.width; y2: panel.height
+                GradientStop { position: 0.0; color: Qv.navy }
+                GradientStop { position: 0.62; color: Qv.stageViolet }
+                GradientStop { position: 1.0; color: Qv.brand }
+            }
+            startX: 0; startY: 0
+            PathLine { x: panel.width; y: 0 }
+            PathLine { x: panel.width; y: panel.height }
+            PathLine { x: 0; y: panel.height }
+            PathLine { x: 0; y: 0 }
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.margins: 56
+        contentHeight: Math.max(height, column.implicitHeight)
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
+
+        Column {
+            id: column
+            width: parent.width
+            height: Math.max(implicitHeight, panel.height - 112)
+            spacing: 0
+
+            Image {
+                objectName: "login.logo"
+                source: "qrc:/assets/brand/quorvant-logo-on-dark.png"
+                height: 52
+                fillMode: Image.PreserveAspectFit
+                width: implicitHeight > 0 ? implicitWidth * 52 / implicitHeight : 200
+                smooth: true
+                mipmap: true
+            }
+            Item {
+                width: 1
+                height: Math.max(32, (column.height - fixed.height - 52 - footer.height) / 2)
+            }
+            Column {
+                id: fixed
+                width: parent.width
+                spacing: 20
+                QvText {
+                    width: parent.width
+                    role: "displayLarge"
+                    text: "Teacher"
+                    color: "white"
+                    // One word: shrinks to the panel at large text sizes instead of running out of it.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 24
+                }
+                QvText {
+                    width: Math.min(parent.width, 640)
+                    role: "headlineSmall"
+                    weight: Font.Medium
+                    text: "Run live tests on the class panel.\nStudents join from their phones, answer together, and see who wins."
+                    color: Qt.rgba(1, 1, 1, 0.82)
+                    lineHeight: 1.4
+                    wrapMode: Text.WordWrap
+                }
+                Item { width: 1; height: 8 }
+                Flow {
+                    width: parent.width
+                    spacing: 12
+                    Repeater {
+                        model: [
+                            { icon: "notifications_active", label: "Join popup, no code" },
+                            { icon: "timer", label: "Timed questions" },
+                            { icon: "emoji_events", label: "Results show" }
+                        ]
+                        Pill {
+                            large: true
+                            iconName: modelData.icon
+                            label: modelData.label
+                            color: "white"
+                            backgroundColor: Qt.rgba(1, 1, 1, 0.14)
+                        }
+                    }
+                }
+            }
+            Item {
+                width: 1
+                height: Math.max(32, (column.height - fixed.height - 52 - footer.height) / 2)
+            }
+            QvText {
+                id: footer
+                width: parent.width
+                role: "labelSmall"
+                text: "Quorvant Learning Pvt. Ltd."
+                color: Qt.rgba(1, 1, 1, 0.55)
+                elide: Text.ElideRight
+            }
+        }
+    }
+}

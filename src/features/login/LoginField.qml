@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvant
+
+// The sign-in form's text field: filled white, radius 16, a leading icon, a label that floats to the top
+// when the field has focus or text, and room for a trailing control.
+TextField {
+    id: field
+    property string label
+    property string iconName
+    property real trailingWidth: 0
+
+    readonly property bool floating: activeFocus || text.length > 0
+
+    font: Qv.titleLarge
+    color: Qv.ink
+    selectionColor: Qv.brandTint
+    selectedTextColor: Qv.ink
+    selectByMouse: true
+    leftPadding: 22 + 28 + 14
+    rightPadding: 22 + trailingWidth
+    topPadding: 22 + labelText.font.pixelSize * 0.6
+    bottomPadding: 18
+    verticalAlignment: TextInput.AlignVCenter
+    implicitHeight: Math.max(80, contentHeight + topPadding + bottomPadding)
+    placeholderText: ""
+
+    background: Rectangle {
+        radius: 16
+        color: "white"
+        opacity: field.enabled ? 1 : 0.7
+        border.width: field.activeFocus ? 2 : 1.5
+        border.color: field.activeFocus ? Qv.brand : Qv.line
+    }
+
+    Icon {
+        name: field.iconName
+        size: 28
+        color: field.activeFocus ? Qv.brand : Qv.inkMuted
+        x: 22
+        anchors.verticalCenter: parent.verticalCenter
+    }
+
+    Text {
+        id: labelText
+        text: field.label
+        color: field.activeFocus ? Qv.brand : Qv.inkMuted
+        font.family: Qv.fontFamily
+        font.pixelSize: (field.floating ? 14 : 18) * Qv.textFactor
+        font.weight: field.floating ? Font.DemiBold : Font.Normal
+        x: field.leftPadding
+        y: field.floating ? 10 : (field.height - height) / 2
+        width: field.width - field.leftPadding - field.rightPadding
+        elide: Text.ElideRight
+        Behavior on y { NumberAnimation { duration: 120 } }
+    }
+}

@@ -1,0 +1,207 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Quorvant
+
+// Sign-in: the brand panel on wide windows, the form on the right. The screen never navigates: once a
+// session with a coaching is stored the routes show the home screen.
+Rectangle {
+    id: screen
+    objectName: "login.screen"
+    color: Qv.page
+
+    readonly property bool wide: width >= 1000
+    property bool passwordHidden: true
+
+    function submit() {
+        controller.signIn(email.text, password.text)
+    }
+
+    LoginController { id: controller }
+
+    LoginBrandPanel {
+        id: brand
+        objectName: "login.brand"
+        visible: screen.wide
+        width: screen.wide ? Math.round(screen.width * 5 / 11) : 0
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+    }
+
+    Flickable {
+        id: formArea
+        objectName: "login.formArea"
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: brand.right
+        anchors.right: parent.right
+        contentWidth: width
+        contentHeight: Math.max(height, form.implicitHeight + 96)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: form
+            objectName: "login.form"
+            width: Math.min(520, formArea.width - 64)
+            x: (formArea.width - width) / 2
+            y: Math.max(48, (formArea.height - implicitHeight) / 2)
+            spacing: 20
+
+            QvText {
+                objectName: "login.title"
+                width: parent.width
+                role: "displaySmall"
+                text: L10n.signInTitle
+                wrapMode: Text.WordWrap
+            }
+            QvText {
+                objectName: "login.hint"
+                width: parent.width
+                role: "bodyLarge"
+                text: L10n.signInHint
+                color: Qv.inkMuted
+                wrapMode: Text.WordWrap
+            }
+            Item { width: 1; height: 8 }
+
+            LoginField {
+                id: email
+                objectName: "login.email"
+                width: parent.width
+                label: L10n.emailLabel
+                iconName: "mail"
+                enabled: !controller.busy
+                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                KeyNavigation.tab: password
+                // The keyboard's enter moves on to the password.
+                onAccepted: password.forceActiveFocus()
+                Component.onCompleted: forceActiveFocus()
+            }
+
+            LoginField {
+                id: password
+                objectName: "login.password"
+                width: parent.width
+                label: L10n.passwordLabel
+                iconName: "lock"
+                enabled: !controller.busy
+                echoMode: screen.passwordHidden ? TextInput.Password : TextInput.Normal
+                passwordCharacter: "•"
+                inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                trailingWidth: toggle.width + 8
+                onAccepted: screen.submit()
+
+                T.ToolButton {
+                    id: toggle
+                    objectName: "login.togglePassword"
+                    width: 56
+                    height: 56
+                    anchors.right: parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    focusPolicy: Qt.NoFocus
+                    hoverEnabled: true
+                    onClicked: screen.passwordHidden = !screen.passwordHidden
+                    ToolTip.visible: hovered
+                    ToolTip.text: screen.passwordHidden ? L10n.showPassword : L10n.hidePassword
+                    contentItem: Icon {
+                        name: screen.passwordHidden ? "visibility" : "visibility_off"
+                        size: 28
+                        color: Qv.inkMuted
+                    }
+                    background: Rectangle {
+                        radius: 28
+                        color: Qv.brand
+                        opacity: toggle.down ? 0.14 : toggle.hovered ? 0.07 : 0
+                    }
+                }
+            }
+
+            Rectangle {
+                id: errorBox
+                objectName: "login.errorBox"
+                visible: controller.error !== ""
+                width: parent.width
+                height: errorRow.implicitHeight + 32
+                radius: 14
+                color: Qv.dangerTint
+                Row {
+                    id: errorRow
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    spacing: 12
+                    Icon {
+                        name: "error"
+                        size: 28
+                        color: Qv.dangerRed
+                    }
+                    QvText {
+                        objectName: "login.error"
+                        width: parent.width - 28 - parent.spacing
+                        anchors.verticalCenter: parent.verticalCenter
+                        role: "titleMedium"
+                        text: controller.error
+                        color: Qv.dangerRed
+                        wrapMode: Text.WordWrap
+                    }
+                }
+            }
+
+            T.Button {
+                id: submit
+                objectName: "login.submit"
+                width: parent.width
+                implicitHeight: Math.max(72, label.implicitHeight + 32)
+                enabled: !controller.busy
+                focusPolicy: Qt.StrongFocus
+                hoverEnabled: true
+                onClicked: screen.submit()
+                Keys.onReturnPressed: screen.submit()
+
+                contentItem: Item {
+                    QvText {
+                        id: label
+                        anchors.centerIn: parent
+                        visible: !controller.busy
+                        role: "titleLarge"
+                        text: L10n.signInButton
+                        color: "white"
+                    }
+                    Spinner {
+                        objectName: "login.spinner"
+                        anchors.centerIn: parent
+                        width: 30
+                        height: 30
+                        strokeWidth: 3
+                        color: "white"
+                        visible: controller.busy
+                    }
+                }
+                background: Rectangle {
+                    radius: 16
+                    color: Qv.brand
+                    opacity: controller.busy ? 0.75 : 1
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: parent.radius
+                        color: "white"
+                        opacity: submit.down ? 0.18 : submit.hovered ? 0.08 : 0
+                    }
+                    Rectangle {
+                        visible: submit.visualFocus
+                        anchors.fill: parent
+                        anchors.margins: -4
+                        radius: parent.radius + 4
+                        color: "transparent"
+                        border.width: 2
+                        border.color: Qv.brand
+                    }
+                }
+            }
+        }
+    }
+}

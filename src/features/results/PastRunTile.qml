@@ -1,0 +1,99 @@
+import QtQuick
+import Quorvant
+
+// One earlier run: icon, title, when and for whom, how many joined, the average of a finished run, its
+// status, and a chevron when it can be opened.
+QvCard {
+    id: tile
+    property var session
+    readonly property string location: PastRunFacts.location(session)
+    readonly property string average: PastRunFacts.averageText(session)
+    readonly property bool finished: PastRunFacts.isFinished(session)
+    signal open()
+
+    objectName: "pastRun." + session.id
+    padding: 18
+    tapAction: location !== "" ? function () { tile.open() } : null
+    implicitHeight: row.implicitHeight + 2 * padding
+
+    Row {
+        id: row
+        width: parent.width
+        spacing: 18
+
+        Rectangle {
+            width: 64
+            height: 64
+            radius: 16
+            color: Qv.brandTint
+            anchors.verticalCenter: parent.verticalCenter
+            Icon {
+                anchors.centerIn: parent
+                name: tile.finished ? "emoji_events" : "quiz"
+                size: 34
+                color: Qv.brand
+            }
+        }
+
+        Column {
+            id: texts
+            width: row.width - 64 - joined.width - (averagePill.visible ? averagePill.width + row.spacing : 0)
+                   - status.width - chevron.width - 4 * row.spacing
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            QvText {
+                objectName: "pastRun.title"
+                width: parent.width
+                role: "titleLarge"
+                text: tile.session.title
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            QvText {
+                objectName: "pastRun.detail"
+                width: parent.width
+                role: "bodyMedium"
+                color: Qv.inkMuted
+                text: PastRunFacts.detailLine(tile.session)
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+
+        QvText {
+            id: joined
+            objectName: "pastRun.joined"
+            role: "titleMedium"
+            color: Qv.inkMuted
+            text: L10n.joinedOf(tile.session.joined, tile.session.invited)
+            anchors.verticalCenter: parent.verticalCenter
+        }
+
+        Pill {
+            id: averagePill
+            objectName: "pastRun.average"
+            visible: tile.average !== ""
+            label: tile.average
+            iconName: "insights"
+            color: Qv.sky
+            anchors.verticalCenter: parent.verticalCenter
+        }
+
+        StatusPill {
+            id: status
+            objectName: "pastRun.status"
+            status: tile.session.status
+            anchors.verticalCenter: parent.verticalCenter
+        }
+
+        Icon {
+            id: chevron
+            objectName: "pastRun.chevron"
+            name: "chevron_right"
+            size: 32
+            color: Qv.inkFaint
+            opacity: tile.location !== "" ? 1 : 0
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}

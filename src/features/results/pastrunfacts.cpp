@@ -1,0 +1,62 @@
+#include "features/results/pastrunfacts.h"
+
+#include "app/routes.h"
+#include "l10n/l10n.h"
+#include "live/runargs.h"
+#include "ui/formatters.h"
+
+namespace qv {
+
+PastRunFacts::PastRunFacts(QObject *parent) : QObject(parent) {}
+
+bool PastRunFacts::isFinished(const LiveTestSession &session)
+{
+    return session.status == SessionStatus::Finished;
+}
+
+QString PastRunFacts::audience(const LiveTestSession &session)
+{
+    return session.isWholeCourse() ? l10n().allStudents() : session.batchNames.join(QStringLiteral(", "));
+}
+
+QString PastRunFacts::detailLine(const LiveTestSession &session)
+{
+    if (!session.startedAt)
+        return audience(session);
+    return dateTime(*session.startedAt) + QStringLiteral(" · ") + audience(session);
+}
+
+QString PastRunFacts::averageText(const LiveTestSession &session)
+{
+    if (session.status != SessionStatus::Finished || !session.averagePercent)
+        return {};
+    return l10n().averageScore(percent(session.averagePercent));
+}
+
+QString PastRunFacts::location(const LiveTestSession &session)
+{
+    switch (session.status) {
+    case SessionStatus::Finished:
+        return Routes::result(session.id);
+    case SessionStatus::Lobby:
+    case SessionStatus::Running:
+        return Routes::run(session.id);
+    case SessionStatus::Cancelled:
+        break;
+    }
+    return {};
+}
+
+QVariant PastRunFacts::extra(const LiveTestSession &session)
+{
+    if (session.status != SessionStatus::Lobby && session.status != SessionStatus::Running)
+        return {};
+    RunArgs args;
+    args.sessionId = session.id;
+    args.title = session.title;
+    args.questionCount = session.questionCount;
+    args.invited = session.invited;
+    return QVariant::fromValue(args);
+}
+
+} // namespace qv

@@ -1,0 +1,152 @@
+#include "appdriver.h"
+
+#include "app/appentry.h"
+
+#include <QTest>
+
+namespace {
+
+QQuickItem *findIn(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void collect(QQuickItem *item, const QString &prefix, QList<QQuickItem *> &out)
+{
+    if (!item)
+        return;
+    if (item->objectName().startsWith(prefix))
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collect(child, prefix, out);
+}
+
+} // namespace
+
+AppDriver::AppDriver(qv::Container::Overrides overrides, QSize size) : m_view(std::make_unique<QQuickView>())
+{
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->resize(size);
+    m_container = qv::AppEntry::start(m_view.get(), std::move(overrides));
+    m_view->show();
+    if (!QTest::qWaitForWindowExposed(m_view.get()))
+        qWarning("AppDriver: the window was not exposed");
+    m_view->requestActivate();
+}
+
+AppDriver::~AppDriver()
+{
+    m_view.reset();
+    // Deferred deletions of discarded entries.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QQuickItem *AppDriver::findBelow(QQuickItem *item, const QString &objectName)
+{
+    return findIn(item, objectName);
+}
+
+QQuickItem *AppDriver::find(const QString &objectName) const
+{
+    return findIn(m_view->contentItem(), objectName);
+}
+
+QList<QQuickItem *> AppDriver::findAll(const QString &prefix) const
+{
+    QList<QQuickItem *> out;
+    collect(m_view->contentItem(), prefix, out);
+    return out;
+}
+
+bool AppDriver::shows(const QString &objectName) const
+{
+    QQuickItem *item = find(objectName);
+    return item && item->isVisible() && item->width() > 0 && item->height() > 0;
+}
+
+QString AppDriver::text(const QString &objectName) const
+{
+    QQuickItem *item = find(objectName);
+    return item ? item->property("text").toString() : QString();
+}
+
+void AppDriver::type(const QString &objectName, const QString &text)
+{
+    QQuickItem *item = find(objectName);
+    if (!item) {
+        qWarning().noquote() << "AppDriver: nothing named" << objectName;
+        return;
+    }
+    item->forceActiveFocus();
+    item->setProperty("text", text);
+}
+
+void AppDriver::ensureVisible(QQuickItem *item)
+{
+    // Scrolls every list or scrolling area around the item so that the item is in view, as a user would.
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (!p->inherits("QQuickFlickable"))
+            continue;
+        auto *content = p->property("contentItem").value<QQuickItem *>();
+        if (!content)
+            continue;
+        const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+        const qreal contentY = p->property("contentY").toReal();
+        const qreal height = p->height();
+        qreal target = contentY;
+        if (top + item->height() > contentY + height)
+            target = top + item->height() - height;
+        if (top < target)
+            target = top;
+        if (target != contentY)
+            p->setProperty("contentY", target);
+    }
+}
+
+void AppDriver::click(QQuickItem *item)
+{
+    if (!item) {
+        qWarning("AppDriver: click on nothing");
+        return;
+    }
+    // The screens take no input while one replaces another.
+    const bool settled = QTest::qWaitFor(
+        [this] {
+            QQuickItem *stack = find(QStringLiteral("router.view"));
+            return !stack || !stack->property("busy").toBool();
+        },
+        5000);
+    if (!settled)
+        qWarning("AppDriver: the screens are still changing");
+    ensureVisible(item);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void AppDriver::click(const QString &objectName)
+{
+    QQuickItem *item = find(objectName);
+    if (!item)
+        qWarning().noquote() << "AppDriver: nothing named" << objectName;
+    click(item);
+}
+
+void AppDriver::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(m_view.get(), key, modifiers);
+}
+
+void AppDriver::signIn(const QString &email, const QString &password)
+{
+    type(QStringLiteral("login.email"), email);
+    type(QStringLiteral("login.password"), password);
+    click(QStringLiteral("login.submit"));
+}

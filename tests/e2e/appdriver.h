@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/container.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickView>
+#include <memory>
+
+// One lifetime of the program: its container and its window with the real app root, driven the way a
+// teacher would (typing into fields found by their identifiers, clicking with the mouse, pressing keys).
+class AppDriver {
+public:
+    AppDriver(qv::Container::Overrides overrides, QSize size = QSize(1440, 900));
+    ~AppDriver();
+
+    QQuickView *view() const { return m_view.get(); }
+    qv::Container *container() const { return m_container; }
+
+    // The first item with the identifier anywhere in the window (screens, lists, dialogs); null if none.
+    QQuickItem *find(const QString &objectName) const;
+    // The first item with the identifier at or below the item.
+    static QQuickItem *findBelow(QQuickItem *item, const QString &objectName);
+    // Every item whose identifier starts with the prefix.
+    QList<QQuickItem *> findAll(const QString &prefix) const;
+    // Found and actually on screen (it and every parent visible).
+    bool shows(const QString &objectName) const;
+    QString text(const QString &objectName) const;
+
+    void type(const QString &objectName, const QString &text);
+    void ensureVisible(QQuickItem *item);
+    // A mouse click in the middle of the item, scrolled into view first.
+    void click(QQuickItem *item);
+    void click(const QString &objectName);
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    void signIn(const QString &email, const QString &password);
+
+private:
+    std::unique_ptr<QQuickView> m_view;
+    QPointer<qv::Container> m_container;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/platform/audioplayerplugin.h"
+#include "app/platform/platformerror.h"
+#include "app/platform/screeninfoplugin.h"
+#include "app/platform/urlopenerplugin.h"
+#include "app/platform/windowcontrollerplugin.h"
+
+#include <QList>
+#include <QString>
+
+// What the platform cannot give in a test: a window that records full-screen requests, audio players that
+// record what they were asked to play, one display, and an opener that opens nothing.
+class ScriptedWindow : public qv::WindowControllerPlugin {
+public:
+    bool fullScreen = false;
+    QList<bool> sets;
+
+    void ensureInitialized() override {}
+    QCoro::Task<void> waitUntilReadyToShow(qv::WindowOptions) override { co_return; }
+    QCoro::Task<void> show() override { co_return; }
+    QCoro::Task<void> focus() override { co_return; }
+    QCoro::Task<bool> isFullScreen() override { co_return fullScreen; }
+    QCoro::Task<void> setFullScreen(bool on) override
+    {
+        sets.append(on);
+        fullScreen = on;
+        co_return;
+    }
+};
+
+class RecordingAudio : public qv::AudioPlayerPlugin {
+public:
+    QStringList played;
+
+    std::unique_ptr<qv::AudioPlayer> createPlayer(const QString &) override
+    {
+        return std::make_unique<Player>(this);
+    }
+
+private:
+    class Player : public qv::AudioPlayer {
+    public:
+        explicit Player(RecordingAudio *owner) : m_owner(owner) {}
+        void setReleaseModeStop() override {}
+        QCoro::Task<void> stop() override { co_return; }
+        QCoro::Task<void> playAsset(QString assetPath) override
+        {
+            m_owner->played.append(assetPath);
+            co_return;
+        }
+
+    private:
+        RecordingAudio *m_owner;
+    };
+};
+
+class OneDisplay : public qv::ScreenInfoPlugin {
+public:
+    QList<qv::DisplayInfo> displays() const override
+    {
+        return {{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080), true}};
+    }
+    QPoint cursorPosition() const override { return {}; }
+};
+
+class NoOpener : public qv::UrlOpenerPlugin {
+public:
+    QCoro::Task<bool> open(QUrl) override { co_return false; }
+};

@@ -1,0 +1,363 @@
+#include "appdriver.h"
+#include "fakeplatform.h"
+#include "fakesecurestorage.h"
+
+#include "api/livetestcard.h"
+#include "api/livetestsession.h"
+#include "app/appconfig.h"
+#include "app/appentry.h"
+#include "app/loadedentry.h"
+#include "app/platform/platform.h"
+#include "auth/sessioncontroller.h"
+#include "demobackend.h"
+#include "l10n/l10n.h"
+#include "store/securekeyvaluestore.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace qv;
+
+namespace {
+
+const QString teacher = QStringLiteral("teacher@demo.test");
+const QString viewer = QStringLiteral("viewer@demo.test");
+const QString noCoachingAccount = QStringLiteral("nocoaching@demo.test");
+const QString password = QStringLiteral("quorvant-demo");
+
+qreal fontSize(QQuickItem *item)
+{
+    const QFont font = item->property("font").value<QFont>();
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+}
+
+} // namespace
+
+class TstTeacherApp : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<demo::DemoBackend> m_backend;
+    FakeSecureStorage *m_keychain = nullptr;
+    ScriptedWindow *m_window = nullptr;
+
+    Container::Overrides overrides()
+    {
+        const QString base = m_backend->baseUrl().toString();
+        return {.store = std::make_shared<SecureKeyValueStore>(),
+                .initialSession = std::nullopt,
+                .initialSettings = {},
+                .config = AppConfig(base, base, m_backend->options().apikey)};
+    }
+
+    // What the next start of the program reads from the keychain.
+    Container::Overrides restartOverrides()
+    {
+        auto store = std::make_shared<SecureKeyValueStore>();
+        StartupValues values = QCoro::waitFor(AppEntry::readStartupValues(store));
+        Container::Overrides o = overrides();
+        o.store = values.store;
+        o.initialSession = values.session;
+        o.initialSettings = values.settings;
+        return o;
+    }
+
+    std::unique_ptr<AppDriver> signedInApp(const QString &email, QSize size = QSize(1440, 900))
+    {
+        auto app = std::make_unique<AppDriver>(overrides(), size);
+        app->signIn(email, password);
+        if (!QTest::qWaitFor([&] { return app->shows("home.screen"); }, 10000))
+            qWarning("the home screen did not show");
+        return app;
+    }
+
+    static bool liveTestsShown(AppDriver &app)
+    {
+        return app.shows("liveTests.grid") && !app.findAll("liveTest.start").isEmpty();
+    }
+
+private slots:
+    void init()
+    {
+        demo::DemoOptions options;
+        options.port = 0;
+        options.pace = 0;
+        options.timeScale = 0.01;
+        m_backend = std::make_unique<demo::DemoBackend>(options);
+        QString error;
+        QVERIFY2(m_backend->start(&error), qPrintable(error));
+
+        Platform::reset();
+        auto window = std::make_unique<ScriptedWindow>();
+        m_window = window.get();
+        auto keychain = std::make_unique<FakeSecureStorage>();
+        m_keychain = keychain.get();
+        Platform::registerAudioPlayer(std::make_unique<RecordingAudio>());
+        Platform::registerSecureStorage(std::move(keychain));
+        Platform::registerScreenInfo(std::make_unique<OneDisplay>());
+        Platform::registerUrlOpener(std::make_unique<NoOpener>());
+        Platform::registerWindowController(std::move(window));
+    }
+
+    void cleanup()
+    {
+        m_backend.reset();
+        Platform::reset();
+    }
+
+    void signingInShowsTheLiveTestsOfTheCoaching()
+    {
+        AppDriver app(overrides());
+        QTRY_VERIFY(app.shows("login.screen"));
+        QVERIFY(app.shows("login.brand"));
+
+        app.signIn(teacher, password);
+        QTRY_VERIFY_WITH_TIMEOUT(app.shows("home.screen"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(liveTestsShown(app), 10000);
+        QTRY_VERIFY(!app.find("login.screen"));
+        QVERIFY(!app.text("home.account.name").isEmpty());
+        QCOMPARE(app.text("home.account.email"), teacher);
+        QVERIFY(!app.shows("home.permissionNotice"));
+        QVERIFY(m_keychain->items.contains(KeyValueStore::sessionKey()));
+        // The typed password is never kept.
+        for (const QString &value : std::as_const(m_keychain->items))
+            QVERIFY(!value.contains(password));
+    }
+
+    void f11TogglesFullScreenOnAnyScreenAndOnlyWithoutModifiers()
+    {
+        AppDriver app(overrides());
+        QTRY_VERIFY(app.shows("login.screen"));
+        app.key(Qt::Key_F11);
+        QTRY_COMPARE(m_window->sets, QList<bool>{true});
+        app.key(Qt::Key_F11, Qt::ControlModifier);
+        QTest::qWait(50);
+        QCOMPARE(m_window->sets.size(), 1);
+        app.key(Qt::Key_F11);
+        QTRY_COMPARE(m_window->sets, (QList<bool>{true, false}));
+    }
+
+    void theCourseFilterNarrowsTheGrid()
+    {
+        auto app = signedInApp(teacher);
+        QTRY_VERIFY_WITH_TIMEOUT(liveTestsShown(*app), 10000);
+        QTRY_VERIFY(app->shows("liveTests.filter"));
+        const int all = app->find("liveTests.grid")->property("count").toInt();
+        QVERIFY(app->find("liveTests.filter.all")->property("selected").toBool());
+
+        QList<QQuickItem *> chips = app->findAll("liveTests.filter.crs-");
+        QVERIFY(chips.size() > 1);
+        QQuickItem *chip = chips.first();
+        const QString courseId = chip->objectName().mid(QStringLiteral("liveTests.filter.").size());
+        const QString chipName = chip->objectName();
+        app->click(chip);
+        QTRY_VERIFY(app->find(chipName) && app->find(chipName)->property("selected").toBool());
+        QVERIFY(!app->find("liveTests.filter.all")->property("selected").toBool());
+        QQuickItem *grid = app->find("liveTests.grid");
+        QTRY_VERIFY(grid->property("count").toInt() < all);
+        QVERIFY(grid->property("count").toInt() > 0);
+        // Every tile left carries the chosen course.
+        for (QQuickItem *tile : app->findAll("liveTest.")) {
+            const QVariant card = tile->property("card");
+            if (card.isValid() && tile->isVisible())
+                QVERIFY(card.value<LiveTestCard>().courseIds.contains(courseId));
+        }
+        app->click("liveTests.filter.all");
+        QTRY_COMPARE(grid->property("count").toInt(), all);
+    }
+
+    void signInMessages_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("typedPassword");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty email") << "" << password << l10n().enterEmailPassword();
+        QTest::newRow("email of spaces") << "   " << password << l10n().enterEmailPassword();
+        QTest::newRow("empty password") << teacher << "" << l10n().enterEmailPassword();
+        QTest::newRow("wrong password") << teacher << "not-the-password" << "Wrong email or password.";
+    }
+    void signInMessages()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, typedPassword);
+        QFETCH(QString, message);
+        AppDriver app(overrides());
+        QTRY_VERIFY(app.shows("login.screen"));
+        app.signIn(email, typedPassword);
+        QTRY_COMPARE_WITH_TIMEOUT(app.text("login.error"), message, 10000);
+        QVERIFY(app.shows("login.errorBox"));
+        QTRY_VERIFY(app.find("login.submit")->isEnabled());
+        // A refused sign-in keeps what was typed.
+        QCOMPARE(app.text("login.email"), email);
+        QCOMPARE(app.text("login.password"), typedPassword);
+        QVERIFY(!m_keychain->items.contains(KeyValueStore::sessionKey()));
+    }
+
+    void anAccountWithoutACoachingIsSignedOutOnTheSameScreen()
+    {
+        AppDriver app(overrides());
+        QTRY_VERIFY(app.shows("login.screen"));
+        QPointer<QQuickItem> screen = app.find("login.screen");
+        app.signIn(noCoachingAccount, password);
+        QTRY_COMPARE_WITH_TIMEOUT(app.text("login.error"), l10n().noCoaching(), 10000);
+        QVERIFY(!screen.isNull());
+        QCOMPARE(app.find("login.screen"), screen.data());
+        QVERIFY(!app.find("home.screen"));
+        QVERIFY(!app.container()->hasSession());
+        QTRY_VERIFY(!m_keychain->items.contains(KeyValueStore::sessionKey()));
+        QCOMPARE(app.text("login.email"), noCoachingAccount);
+    }
+
+    void anAccountThatMayNotHostSeesTheNoticeAndStillTheTests()
+    {
+        auto app = signedInApp(viewer);
+        QTRY_VERIFY(app->shows("home.permissionNotice"));
+        QTRY_VERIFY_WITH_TIMEOUT(liveTestsShown(*app), 10000);
+        QVERIFY(app->find("liveTest.start")->isEnabled());
+    }
+
+    void pastResultsShowStatusAndAveragesOnlyForFinishedRuns()
+    {
+        auto app = signedInApp(teacher);
+        app->click("home.tab.past");
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("pastResults.list"), 10000);
+        QVERIFY(!app->find("liveTests.tab"));
+
+        int finishedWithAverage = 0;
+        QSet<SessionStatus> statuses;
+        QTRY_VERIFY(!app->findAll("pastRun.").isEmpty());
+        for (QQuickItem *tile : app->findAll("pastRun.")) {
+            const QVariant value = tile->property("session");
+            if (!value.isValid())
+                continue;
+            const auto session = value.value<LiveTestSession>();
+            statuses.insert(session.status);
+            QQuickItem *average = AppDriver::findBelow(tile, "pastRun.average");
+            QQuickItem *status = AppDriver::findBelow(tile, "pastRun.status");
+            QQuickItem *chevron = AppDriver::findBelow(tile, "pastRun.chevron");
+            QVERIFY(average && status && chevron);
+            QVERIFY(status->isVisible());
+            QCOMPARE(status->property("status").toInt(), int(session.status));
+            if (average->isVisible()) {
+                QCOMPARE(session.status, SessionStatus::Finished);
+                QVERIFY(session.averagePercent.has_value());
+                ++finishedWithAverage;
+            } else {
+                QVERIFY(session.status != SessionStatus::Finished || !session.averagePercent);
+            }
+            QCOMPARE(chevron->opacity() > 0, session.status != SessionStatus::Cancelled);
+        }
+        QVERIFY(finishedWithAverage > 0);
+        QVERIFY(statuses.size() > 1);
+
+        // Back on the first tab the filter and the list start afresh.
+        app->click("home.tab.live");
+        QTRY_VERIFY_WITH_TIMEOUT(liveTestsShown(*app), 10000);
+        QVERIFY(!app->find("pastResults.tab"));
+    }
+
+    void settingsTextSizeSoundsCoachingAndSignOut()
+    {
+        auto app = signedInApp(teacher);
+        QTRY_VERIFY_WITH_TIMEOUT(liveTestsShown(*app), 10000);
+        QQuickItem *title = app->find("home.title");
+        QQuickItem *tileTitle = app->find("liveTest.title");
+        const qreal titleSize = fontSize(title);
+        const qreal tileSize = fontSize(tileTitle);
+
+        app->click("home.account");
+        QTRY_VERIFY(app->shows("settings.dialog"));
+        QTRY_VERIFY(app->find("settings.textSize.100")->property("selected").toBool());
+
+        // 175 %: every text at once, without waiting for anything.
+        app->click("settings.textSize.175");
+        QVERIFY(qAbs(fontSize(title) - titleSize * 1.75) <= 1);
+        QVERIFY(qAbs(fontSize(tileTitle) - tileSize * 1.75) <= 1);
+        QVERIFY(app->find("settings.textSize.175")->property("selected").toBool());
+        QTRY_VERIFY(m_keychain->items.value(KeyValueStore::settingsKey()).contains("\"textScale\":1.75"));
+
+        // Sounds off and on again.
+        QVERIFY(app->find("settings.sounds")->property("checked").toBool());
+        app->click("settings.sounds");
+        QTRY_VERIFY(app->container()->settings().muted);
+        QVERIFY(!app->find("settings.sounds")->property("checked").toBool());
+        QTRY_VERIFY(m_keychain->items.value(KeyValueStore::settingsKey()).contains("\"muted\":true"));
+        app->click("settings.sounds");
+        QTRY_VERIFY(!app->container()->settings().muted);
+
+        // Switching coaching reloads the live tests with the other coaching's tests.
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("settings.switchCoaching"), 10000);
+        QTRY_COMPARE(app->text("settings.coaching"), QStringLiteral("Sunrise Coaching Centre"));
+        LoadedEntry *tests = app->container()->entries()->findLoaded("liveTests");
+        QVERIFY(tests);
+        const int loadsBefore = tests->loadCount();
+        app->click("settings.switchCoaching");
+        QTRY_VERIFY(app->shows("coaching.co-lakeside"));
+        QVERIFY(!app->find("coaching.co-oldtown"));
+        app->click("coaching.co-lakeside");
+        QTRY_COMPARE_WITH_TIMEOUT(app->container()->sessionOrEmpty().companyIdText(), QStringLiteral("co-lakeside"),
+                                  10000);
+        QTRY_COMPARE(tests->loadCount(), loadsBefore + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(tests->status(), LoadedEntry::Status::Ready, 10000);
+        QTRY_COMPARE(app->text("settings.coaching"), QStringLiteral("Lakeside Tutorials"));
+        QVERIFY(app->shows("settings.dialog"));
+        for (const QVariant &card : tests->value().toList())
+            QVERIFY(card.value<LiveTestCard>().courseIds.contains("crs-eng9"));
+
+        // A token refresh of the same coaching reloads nothing.
+        const int loadsAfterSwitch = tests->loadCount();
+        QVERIFY(QCoro::waitFor(app->container()->sessionController()->refresh()).has_value());
+        QCOMPARE(tests->loadCount(), loadsAfterSwitch);
+
+        app->click("settings.signOut");
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("login.screen"), 10000);
+        QTRY_VERIFY(!app->find("home.screen"));
+        QVERIFY(!app->container()->hasSession());
+        // The settings belong to the panel, not to the account.
+        QCOMPARE(app->container()->settings().textScale, 1.75);
+    }
+
+    void aRestartKeepsTheSessionAndTheSettings()
+    {
+        {
+            auto app = signedInApp(teacher);
+            app->click("home.account");
+            QTRY_VERIFY(app->shows("settings.dialog"));
+            app->click("settings.textSize.125");
+            QTRY_VERIFY(m_keychain->items.value(KeyValueStore::settingsKey()).contains("\"textScale\":1.25"));
+        }
+        AppDriver again(restartOverrides());
+        QTRY_VERIFY_WITH_TIMEOUT(again.shows("home.screen"), 10000);
+        QVERIFY(!again.find("login.screen"));
+        QCOMPARE(again.container()->settings().textScale, 1.25);
+        QTRY_VERIFY_WITH_TIMEOUT(liveTestsShown(again), 10000);
+        QCOMPARE(again.text("home.account.email"), teacher);
+    }
+
+    void anExpiredStoredSessionOpensHomeAndIsRefreshedOnTheFirstRequest()
+    {
+        {
+            auto app = signedInApp(teacher);
+            QTRY_VERIFY(m_keychain->items.contains(KeyValueStore::sessionKey()));
+        }
+        // Writes still under way when the program ended land first.
+        QTest::qWait(200);
+        QJsonObject stored = QJsonDocument::fromJson(m_keychain->items.value(KeyValueStore::sessionKey()).toUtf8()).object();
+        // The refresh token is new at every refresh (an access token made within the same second may repeat).
+        const QString oldToken = stored.value("refreshToken").toString();
+        stored.insert("expiresAt", QDateTime::currentDateTime().addSecs(-600).toString("yyyy-MM-ddTHH:mm:ss.zzz"));
+        m_keychain->items.insert(KeyValueStore::sessionKey(), QString::fromUtf8(QJsonDocument(stored).toJson()));
+
+        AppDriver again(restartOverrides());
+        QTRY_VERIFY_WITH_TIMEOUT(again.shows("home.screen"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(liveTestsShown(again), 10000);
+        QTRY_VERIFY(again.container()->sessionOrEmpty().refreshToken() != oldToken);
+        const QString newToken = again.container()->sessionOrEmpty().refreshToken();
+        QVERIFY(!again.container()->sessionOrEmpty().expiresWithin(std::chrono::seconds(60)));
+        QTRY_VERIFY(m_keychain->items.value(KeyValueStore::sessionKey()).contains(newToken));
+    }
+};
+
+QTEST_MAIN(TstTeacherApp)
+#include "tst_teacherapp.moc"
