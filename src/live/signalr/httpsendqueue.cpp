@@ -39,7 +39,9 @@ void HttpSendQueue::abort()
     m_queuedDone.clear();
     if (QNetworkReply *reply = m_inFlight) {
         m_inFlight = nullptr;
-        reply->disconnect();
+        // Only our own hand-over: the reply's other connections carry its abort (and its upload) to the
+        // network thread, and cutting them leaves the request holding a connection slot for good.
+        QObject::disconnect(reply, &QNetworkReply::finished, reply, nullptr);
         // A reply that already failed is only waiting to report it: aborting it again makes Qt complain.
         if (reply->error() == QNetworkReply::NoError)
             reply->abort();
