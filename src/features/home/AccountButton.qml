@@ -22,7 +22,7 @@ T.AbstractButton {
             Initials {
                 name: button.displayName
                 diameter: 48
-                tint: Qv.brand
+                color: Qv.brand
                 anchors.verticalCenter: parent.verticalCenter
             }
             Column {

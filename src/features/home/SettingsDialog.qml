@@ -74,7 +74,7 @@ Popup {
                     Initials {
                         name: App.session.displayName
                         diameter: 60
-                        tint: Qv.brand
+                        color: Qv.brand
                     }
                     Column {
                         width: header.width - 60 - close.width - 2 * header.spacing
