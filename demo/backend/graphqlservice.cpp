@@ -307,9 +307,9 @@ HttpResponse GraphqlService::handle(const HttpRequest &request)
         const QJsonObject variables = variablesValue.toObject();
         QJsonObject arguments;
         for (const auto &[name, value] : field.arguments) {
-            const auto spec = std::find_if(root->arguments.begin(), root->arguments.end(),
+            const auto argument = std::find_if(root->arguments.begin(), root->arguments.end(),
                                            [&](const auto &a) { return a.first == name; });
-            if (spec == root->arguments.end())
+            if (argument == root->arguments.end())
                 throw Error{QStringLiteral("Unknown argument \"%1\" on \"%2\".").arg(name, field.name),
                             validation};
             QStringList used;

@@ -10,25 +10,25 @@ Item {
 
     component Layer: Item {
         id: sl
-        property var spec: ({ color: "transparent", x: 0, y: 0, blur: 0 })
+        property var shade: ({ color: "transparent", x: 0, y: 0, blur: 0 })
         readonly property int steps: 8
         anchors.fill: parent
         Repeater {
             model: sl.steps
             delegate: Rectangle {
                 required property int index
-                readonly property real spread: sl.spec.blur * ((index + 0.5) / sl.steps - 0.25)
-                x: sl.spec.x - spread
-                y: sl.spec.y - spread
+                readonly property real spread: sl.shade.blur * ((index + 0.5) / sl.steps - 0.25)
+                x: sl.shade.x - spread
+                y: sl.shade.y - spread
                 width: sl.width + 2 * spread
                 height: sl.height + 2 * spread
                 radius: Math.max(0, shadow.radius + spread)
-                color: sl.spec.color
+                color: sl.shade.color
                 opacity: 2 / sl.steps
             }
         }
     }
 
-    Layer { spec: Qv.shadow[0] }
-    Layer { spec: Qv.shadow[1] }
+    Layer { shade: Qv.shadow[0] }
+    Layer { shade: Qv.shadow[1] }
 }
