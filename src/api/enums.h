@@ -7,6 +7,8 @@
 namespace qv {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(Live)
+// Several enums share value names (Lobby, Finished, …): QML reaches them only as Live.Enum.Value.
+Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
 
 // A run's status on the backend.
 enum class SessionStatus { Lobby, Running, Finished, Cancelled };

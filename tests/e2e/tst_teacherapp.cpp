@@ -286,9 +286,6 @@ private slots:
         app->click("settings.sounds");
         QTRY_VERIFY(!app->container()->settings().muted);
 
-        // Known gap: against the demo backend the switch of coaching leaves the session on the first one.
-        QSKIP("switching coaching against the demo backend does not reach the new coaching yet");
-
         // Switching coaching reloads the live tests with the other coaching's tests.
         QTRY_VERIFY_WITH_TIMEOUT(app->shows("settings.switchCoaching"), 10000);
         QTRY_COMPARE(app->text("settings.coaching"), QStringLiteral("Sunrise Coaching Centre"));

@@ -210,7 +210,7 @@ private slots:
                 property string nothing: Format.percent(undefined)
                 property string nul: Format.percent(null)
                 property string secs: Format.seconds(4230)
-                property string badge: Format.badgeLabel(Live.Silver)
+                property string badge: Format.badgeLabel(Live.LiveBadge.Silver)
                 property string ago: Format.relativeTime(new Date(2025, 2, 5, 12, 0))
                 property string when: Format.dateTime(new Date(2025, 2, 5, 15, 7))
                 property string avatar: Format.initials("ada lovelace")
