@@ -1,10 +1,11 @@
 #!/bin/sh
-# run-isolated.sh <secret-service|no-session-bus> <test executable>
-# Runs the secure store test with a fresh HOME and runtime folder and without any bus or display of the
+# run-isolated.sh <secret-service|no-session-bus> <test executable> [test function ...]
+# Runs a keychain test with a fresh HOME and runtime folder and without any bus or display of the
 # caller's session, so no keyring but the throw-away one below is ever reached.
 set -eu
 mode=$1
 exe=$2
+shift 2
 
 for tool in dbus-run-session gnome-keyring-daemon; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -26,11 +27,11 @@ case "$mode" in
 secret-service)
     # The daemon leaves with the private bus when the test ends.
     dbus-run-session -- sh -c \
-        'printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 && exec "$0" secretServiceRoundTrip' \
-        "$exe"
+        'printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 && exec "$0" "$@"' \
+        "$exe" "$@"
     ;;
 no-session-bus)
-    "$exe" withoutSessionBus
+    "$exe" "$@"
     ;;
 *)
     echo "unknown mode $mode"
