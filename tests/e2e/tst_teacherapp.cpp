@@ -175,7 +175,8 @@ private slots:
         QTest::newRow("empty email") << "" << password << l10n().enterEmailPassword();
         QTest::newRow("email of spaces") << "   " << password << l10n().enterEmailPassword();
         QTest::newRow("empty password") << teacher << "" << l10n().enterEmailPassword();
-        QTest::newRow("wrong password") << teacher << "not-the-password" << "Wrong email or password.";
+        QTest::newRow("wrong password") << teacher << "not-the-password"
+                                        << "Wrong email or password.";
     }
     void signInMessages()
     {
@@ -239,6 +240,14 @@ private slots:
             QVERIFY(average && status && chevron);
             QVERIFY(status->isVisible());
             QCOMPARE(status->property("status").toInt(), int(session.status));
+            // The pill says what the run's status is (overlapping enum names once made a cancelled run read
+            // "In lobby").
+            const QHash<SessionStatus, QString> labels{
+                {SessionStatus::Lobby, QStringLiteral("In lobby")},
+                {SessionStatus::Running, QStringLiteral("Running")},
+                {SessionStatus::Finished, QStringLiteral("Finished")},
+                {SessionStatus::Cancelled, QStringLiteral("Cancelled")}};
+            QCOMPARE(status->property("label").toString(), labels.value(session.status));
             if (average->isVisible()) {
                 QCOMPARE(session.status, SessionStatus::Finished);
                 QVERIFY(session.averagePercent.has_value());
@@ -296,8 +305,8 @@ private slots:
         QTRY_VERIFY(app->shows("coaching.co-lakeside"));
         QVERIFY(!app->find("coaching.co-oldtown"));
         app->click("coaching.co-lakeside");
-        QTRY_COMPARE_WITH_TIMEOUT(app->container()->sessionOrEmpty().companyIdText(), QStringLiteral("co-lakeside"),
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app->container()->sessionOrEmpty().companyIdText(),
+                                  QStringLiteral("co-lakeside"), 10000);
         QTRY_COMPARE(tests->loadCount(), loadsBefore + 1);
         QTRY_COMPARE_WITH_TIMEOUT(tests->status(), LoadedEntry::Status::Ready, 10000);
         QTRY_COMPARE(app->text("settings.coaching"), QStringLiteral("Lakeside Tutorials"));
@@ -343,11 +352,14 @@ private slots:
         }
         // Writes still under way when the program ended land first.
         QTest::qWait(200);
-        QJsonObject stored = QJsonDocument::fromJson(m_keychain->items.value(KeyValueStore::sessionKey()).toUtf8()).object();
+        QJsonObject stored =
+            QJsonDocument::fromJson(m_keychain->items.value(KeyValueStore::sessionKey()).toUtf8()).object();
         // The refresh token is new at every refresh (an access token made within the same second may repeat).
         const QString oldToken = stored.value("refreshToken").toString();
-        stored.insert("expiresAt", QDateTime::currentDateTime().addSecs(-600).toString("yyyy-MM-ddTHH:mm:ss.zzz"));
-        m_keychain->items.insert(KeyValueStore::sessionKey(), QString::fromUtf8(QJsonDocument(stored).toJson()));
+        stored.insert("expiresAt",
+                      QDateTime::currentDateTime().addSecs(-600).toString("yyyy-MM-ddTHH:mm:ss.zzz"));
+        m_keychain->items.insert(KeyValueStore::sessionKey(),
+                                 QString::fromUtf8(QJsonDocument(stored).toJson()));
 
         AppDriver again(restartOverrides());
         QTRY_VERIFY_WITH_TIMEOUT(again.shows("home.screen"), 10000);
