@@ -1,6 +1,7 @@
 // The hub client against scripted raw peers: wire conformance, hostile input, keep-alive, reconnection.
 #include "live/signalr/hubconnection.h"
 #include "live/signalr/hubconnectionbuilder.h"
+#include "live/signalr/transporttype.h"
 #include "support/signalrscriptedserver.h"
 #include "support/signalrtaskwatch.h"
 
@@ -309,6 +310,26 @@ private slots:
         // The transport that worked uses the connection of the latest negotiation.
         QCOMPARE(server.requests.last().queryValue(QStringLiteral("id")), server.lastConnectionToken());
         QCOMPARE(server.handshakeRequest, QStringLiteral(R"({"protocol":"json","version":1})"));
+    }
+
+    void givesUpOnATransportThatNeverOpens_data() { addTransportColumn(); }
+
+    void givesUpOnATransportThatNeverOpens()
+    {
+        QFETCH(Transport, transport);
+        SignalrScriptedServer server;
+        server.silent.insert(transport);
+        std::unique_ptr<HubConnection> c(
+            builder(server, clientType(transport)).withRequestTimeout(200ms).build());
+        auto started = watchTask(c->start());
+        QTRY_VERIFY(started->done);
+        QCOMPARE(started->kind, QStringLiteral("signalr"));
+        const QString name = qv::signalr::transportName(clientType(transport));
+        QVERIFY2(started->error.contains(name + QStringLiteral(" failed: ")), qPrintable(started->error));
+        if (transport != Transport::LongPolling) // a poll may also end by its own transfer time-out
+            QVERIFY2(started->error.endsWith(QLatin1String("The transport did not open in time.")),
+                     qPrintable(started->error));
+        QCOMPARE(c->state(), HubConnection::State::Disconnected);
     }
 
     void handshake_data()

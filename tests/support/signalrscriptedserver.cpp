@@ -82,6 +82,8 @@ void SignalrScriptedServer::onHub(HttpExchange *e)
             e->respond(HttpResponse::empty(refuse.value(Transport::WebSockets)));
             return;
         }
+        if (silent.contains(Transport::WebSockets))
+            return;
         acceptWebSocket(e);
         return;
     }
@@ -90,6 +92,8 @@ void SignalrScriptedServer::onHub(HttpExchange *e)
             e->respond(HttpResponse::empty(refuse.value(Transport::ServerSentEvents)));
             return;
         }
+        if (silent.contains(Transport::ServerSentEvents))
+            return;
         m_transport = Transport::ServerSentEvents;
         m_handshakeSeen = false;
         m_clientBuffer.clear();
@@ -112,6 +116,8 @@ void SignalrScriptedServer::onHub(HttpExchange *e)
                 e->respond(HttpResponse::empty(refuse.value(Transport::LongPolling)));
                 return;
             }
+            if (silent.contains(Transport::LongPolling))
+                return;
             m_transport = Transport::LongPolling;
             m_handshakeSeen = false;
             m_clientBuffer.clear();

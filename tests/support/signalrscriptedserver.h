@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <functional>
@@ -41,6 +42,8 @@ public:
     int negotiateVersion = 1;
     // Transports to refuse with this status (WebSocket upgrade, event stream GET or first poll).
     QHash<Transport, int> refuse;
+    // Transports whose opening request is never answered.
+    QSet<Transport> silent;
     // Sent in answer to the handshake; unset: no answer.
     std::optional<QString> handshakeAnswer = QStringLiteral("{}\x1e");
     // Answer to the client's POSTs (sends of the HTTP transports).

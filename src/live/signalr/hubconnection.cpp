@@ -286,7 +286,7 @@ QCoro::Task<void> HubConnection::openConnection()
         try {
             co_await transport->start(
                 withQueryItem(negotiated.url, QStringLiteral("id"), negotiated.response.connectionToken),
-                negotiated.accessToken);
+                negotiated.accessToken, m_options.requestTimeout);
         } catch (const SignalrException &e) {
             failure = e.message();
         }

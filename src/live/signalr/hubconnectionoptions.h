@@ -26,7 +26,7 @@ struct HubConnectionOptions {
     std::chrono::milliseconds handshakeTimeout{15000};
     std::chrono::milliseconds keepAliveInterval{15000};
     std::chrono::milliseconds serverTimeout{30000};
-    std::chrono::milliseconds requestTimeout{100000}; // negotiation, sends and polls
+    std::chrono::milliseconds requestTimeout{100000}; // negotiation, opening a transport, sends and polls
     // Waits before each reconnection attempt; unset: a lost connection closes.
     std::optional<QList<std::chrono::milliseconds>> reconnectWaits;
 };

@@ -12,9 +12,16 @@ SignalrTransport::~SignalrTransport()
     m_started.fail(SignalrException(QStringLiteral("The transport was stopped.")));
 }
 
-QFuture<void> SignalrTransport::start(const QUrl &url, const QString &accessToken)
+QFuture<void> SignalrTransport::start(const QUrl &url, const QString &accessToken,
+                                      std::chrono::milliseconds openTimeout)
 {
     open(url, accessToken);
+    if (!m_open && !m_finished) {
+        QTimer::singleShot(openTimeout, this, [this] {
+            if (!m_open)
+                finish(QStringLiteral("The transport did not open in time."));
+        });
+    }
     return m_started.future();
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 
 class QNetworkRequest;
@@ -28,8 +29,9 @@ public:
     virtual bool needsKeepAlive() const { return true; }
 
     // url is the hub URL with the connection's id; the token (may be empty) goes in the Authorization header.
-    // The future fails with a SignalrException when the transport cannot be opened.
-    QFuture<void> start(const QUrl &url, const QString &accessToken);
+    // The future fails with a SignalrException when the transport cannot be opened, or is not open within
+    // openTimeout (a server that takes the request and never answers).
+    QFuture<void> start(const QUrl &url, const QString &accessToken, std::chrono::milliseconds openTimeout);
     virtual void send(const QString &records, SendDone done) = 0;
     // Ends the transport; closed() follows with an empty error.
     virtual void stop() = 0;
