@@ -3,6 +3,7 @@
 #include "app/appentry.h"
 #include "app/debuglog.h"
 #include "app/platform/platform.h"
+#include "firstframeexit.h"
 #include "plugins/qtaudioplayer.h"
 #include "plugins/qtkeychainstorage.h"
 #include "plugins/qtscreeninfo.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
         QQuickView view;
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QGuiApplication::quit);
+        qv::host::FirstFrameExit::installFromEnvironment(&view);
 
         auto screens = std::make_unique<qv::host::QtScreenInfo>();
         auto *screenInfo = screens.get();
