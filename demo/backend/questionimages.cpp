@@ -9,8 +9,16 @@ namespace qv::demo {
 
 namespace {
 
-QByteArray encode(const QImage &image)
+// Shapes only: text would need a font database, which a console program does not have.
+QByteArray drawing(void (*paint)(QPainter &))
 {
+    QImage image(480, 320, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        paint(p);
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -18,19 +26,8 @@ QByteArray encode(const QImage &image)
     return bytes;
 }
 
-// Shapes only: text would need a font database, which a console program does not have.
-QImage canvas()
+void incline(QPainter &p)
 {
-    QImage image(480, 320, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    return image;
-}
-
-QByteArray incline()
-{
-    QImage image = canvas();
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x33, 0x41, 0x55), 4));
     p.setBrush(QColor(0xe2, 0xe8, 0xf0));
     p.drawPolygon(QPolygonF{{40, 280}, {440, 280}, {440, 80}});
@@ -42,14 +39,10 @@ QByteArray incline()
     p.drawLine(QPointF(-40, -4), QPointF(-110, -4));
     p.drawLine(QPointF(-110, -4), QPointF(-95, -14));
     p.drawLine(QPointF(-110, -4), QPointF(-95, 6));
-    return encode(image);
 }
 
-QByteArray reactionRates()
+void reactionRates(QPainter &p)
 {
-    QImage image = canvas();
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x33, 0x41, 0x55), 3));
     p.drawLine(60, 280, 450, 280);
     p.drawLine(60, 280, 60, 30);
@@ -61,14 +54,10 @@ QByteArray reactionRates()
         p.setBrush(colours[i]);
         p.drawRect(90 + i * 90, 280 - heights[i], 60, heights[i]);
     }
-    return encode(image);
 }
 
-QByteArray cell()
+void cell(QPainter &p)
 {
-    QImage image = canvas();
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x16, 0xa3, 0x4a), 5));
     p.setBrush(QColor(0xdc, 0xfc, 0xe7));
     p.drawEllipse(QPointF(240, 160), 200, 130);
@@ -82,14 +71,10 @@ QByteArray cell()
     p.setBrush(QColor(0x0f, 0x17, 0x2a));
     for (const QPointF c : {QPointF(160, 200), QPointF(180, 215), QPointF(300, 80), QPointF(120, 160)})
         p.drawEllipse(c, 4, 4);
-    return encode(image);
 }
 
-QByteArray graph()
+void graph(QPainter &p)
 {
-    QImage image = canvas();
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0xcb, 0xd5, 0xe1), 1));
     for (int x = 40; x <= 440; x += 40)
         p.drawLine(x, 20, x, 300);
@@ -104,17 +89,16 @@ QByteArray graph()
     p.setBrush(QColor(0x25, 0x63, 0xeb));
     p.drawEllipse(QPointF(240, 180), 6, 6);
     p.drawEllipse(QPointF(280, 100), 6, 6);
-    return encode(image);
 }
 
 } // namespace
 
 QuestionImages::QuestionImages()
 {
-    m_files.insert(QStringLiteral("incline.png"), incline());
-    m_files.insert(QStringLiteral("reaction-rates.png"), reactionRates());
-    m_files.insert(QStringLiteral("cell.png"), cell());
-    m_files.insert(QStringLiteral("graph.png"), graph());
+    m_files.insert(QStringLiteral("incline.png"), drawing(incline));
+    m_files.insert(QStringLiteral("reaction-rates.png"), drawing(reactionRates));
+    m_files.insert(QStringLiteral("cell.png"), drawing(cell));
+    m_files.insert(QStringLiteral("graph.png"), drawing(graph));
 }
 
 } // namespace qv::demo

@@ -173,19 +173,11 @@ LiveRun *RunEngine::start(const DemoAccount &host, const DemoTest &test, const S
 
 int RunEngine::inviteAgain(const QString &userId, const QString &runId, QString *error)
 {
-    LiveRun *r = run(runId);
-    if (!r) {
-        *error = notFound;
+    LiveRun *r =
+        commandTarget(userId, runId, error,
+                      QStringLiteral("Only the teacher who started this run can invite its students."));
+    if (!r)
         return -1;
-    }
-    if (r->hostUserId != userId) {
-        *error = QStringLiteral("Only the teacher who started this run can invite its students.");
-        return -1;
-    }
-    if (!r->isLive()) {
-        *error = ended;
-        return -1;
-    }
     QStringList missing;
     for (const auto &sid : r->invited)
         if (!r->hasJoined(sid))
@@ -283,7 +275,8 @@ void RunEngine::sendAnnouncement(LiveRun &run, const QString &name)
     emitToHost(run, name, name == QLatin1String("lobby") ? run.lobbyJson() : run.answeredJson());
 }
 
-LiveRun *RunEngine::commandTarget(const QString &userId, const QString &runId, QString *error)
+LiveRun *RunEngine::commandTarget(const QString &userId, const QString &runId, QString *error,
+                                  const QString &notYoursError)
 {
     LiveRun *r = run(runId);
     if (!r) {
@@ -291,7 +284,7 @@ LiveRun *RunEngine::commandTarget(const QString &userId, const QString &runId, Q
         return nullptr;
     }
     if (r->hostUserId != userId) {
-        *error = notYours;
+        *error = notYoursError;
         return nullptr;
     }
     if (!r->isLive()) {
@@ -299,6 +292,16 @@ LiveRun *RunEngine::commandTarget(const QString &userId, const QString &runId, Q
         return nullptr;
     }
     return r;
+}
+
+RunEngine::Outcome RunEngine::command(const QString &userId, const QString &runId,
+                                      const std::function<Outcome(LiveRun &)> &act)
+{
+    QString error;
+    LiveRun *r = commandTarget(userId, runId, &error, notYours);
+    if (!r)
+        return {{}, error};
+    return act(*r);
 }
 
 RunEngine::Outcome RunEngine::host(const QString &userId, const QString &runId)
@@ -313,100 +316,87 @@ RunEngine::Outcome RunEngine::host(const QString &userId, const QString &runId)
 
 RunEngine::Outcome RunEngine::showQuestion(const QString &userId, const QString &runId, int index)
 {
-    QString error;
-    LiveRun *r = commandTarget(userId, runId, &error);
-    if (!r)
-        return {{}, error};
-    if (index < 0 || index >= r->questions.size())
-        return {{}, QStringLiteral("There is no question %1 in this test.").arg(index + 1)};
-    if (index == r->current && r->questionState == LiveRun::QuestionState::Open) {
-        // Shown already: tell the host again rather than wipe the answers.
-        emitToHost(*r, QStringLiteral("question"), r->questionJson(now()));
+    return command(userId, runId, [this, index](LiveRun &r) -> Outcome {
+        if (index < 0 || index >= r.questions.size())
+            return {{}, QStringLiteral("There is no question %1 in this test.").arg(index + 1)};
+        if (index == r.current && r.questionState == LiveRun::QuestionState::Open) {
+            // Shown already: tell the host again rather than wipe the answers.
+            emitToHost(r, QStringLiteral("question"), r.questionJson(now()));
+            return {};
+        }
+        if (index <= r.current)
+            return {{}, QStringLiteral("Question %1 has been shown already.").arg(index + 1)};
+        openQuestion(r, index);
         return {};
-    }
-    if (index <= r->current)
-        return {{}, QStringLiteral("Question %1 has been shown already.").arg(index + 1)};
-    openQuestion(*r, index);
-    return {};
+    });
 }
 
 RunEngine::Outcome RunEngine::lock(const QString &userId, const QString &runId)
 {
-    QString error;
-    LiveRun *r = commandTarget(userId, runId, &error);
-    if (!r)
-        return {{}, error};
-    if (r->questionState == LiveRun::QuestionState::Locked)
+    return command(userId, runId, [this](LiveRun &r) -> Outcome {
+        if (r.questionState == LiveRun::QuestionState::Locked)
+            return {};
+        if (r.questionState != LiveRun::QuestionState::Open)
+            return {{}, QStringLiteral("No question is open.")};
+        lockQuestion(r);
         return {};
-    if (r->questionState != LiveRun::QuestionState::Open)
-        return {{}, QStringLiteral("No question is open.")};
-    lockQuestion(*r);
-    return {};
+    });
 }
 
 RunEngine::Outcome RunEngine::reveal(const QString &userId, const QString &runId)
 {
-    QString error;
-    LiveRun *r = commandTarget(userId, runId, &error);
-    if (!r)
-        return {{}, error};
-    if (r->questionState == LiveRun::QuestionState::None)
-        return {{}, QStringLiteral("No question has been shown yet.")};
-    if (r->questionState == LiveRun::QuestionState::Revealed)
+    return command(userId, runId, [this](LiveRun &r) -> Outcome {
+        if (r.questionState == LiveRun::QuestionState::None)
+            return {{}, QStringLiteral("No question has been shown yet.")};
+        if (r.questionState == LiveRun::QuestionState::Revealed)
+            return {};
+        revealQuestion(r);
         return {};
-    revealQuestion(*r);
-    return {};
+    });
 }
 
 RunEngine::Outcome RunEngine::finish(const QString &userId, const QString &runId)
 {
-    QString error;
-    LiveRun *r = commandTarget(userId, runId, &error);
-    if (!r)
-        return {{}, error};
-    endRun(*r, LiveRun::Status::Finished);
-    return {};
+    return end(userId, runId, LiveRun::Status::Finished);
 }
 
 RunEngine::Outcome RunEngine::cancel(const QString &userId, const QString &runId)
 {
-    QString error;
-    LiveRun *r = commandTarget(userId, runId, &error);
-    if (!r)
-        return {{}, error};
-    endRun(*r, LiveRun::Status::Cancelled);
-    return {};
+    return end(userId, runId, LiveRun::Status::Cancelled);
+}
+
+RunEngine::Outcome RunEngine::end(const QString &userId, const QString &runId, LiveRun::Status status)
+{
+    return command(userId, runId, [this, status](LiveRun &r) -> Outcome {
+        endRun(r, status);
+        return {};
+    });
 }
 
 RunEngine::Outcome RunEngine::pauseAuto(const QString &userId, const QString &runId)
 {
-    QString error;
-    LiveRun *r = commandTarget(userId, runId, &error);
-    if (!r)
-        return {{}, error};
-    if (!r->autoSettings.any())
-        return {{}, QStringLiteral("Auto mode is off for this run.")};
-    if (!r->autoPaused) {
-        r->autoPaused = true;
-        updateAuto(*r, true);
-    }
-    return {};
+    return setAutoPaused(userId, runId, true);
 }
 
 RunEngine::Outcome RunEngine::resumeAuto(const QString &userId, const QString &runId)
 {
-    QString error;
-    LiveRun *r = commandTarget(userId, runId, &error);
-    if (!r)
-        return {{}, error};
-    if (!r->autoSettings.any())
-        return {{}, QStringLiteral("Auto mode is off for this run.")};
-    if (r->autoPaused) {
-        r->autoPaused = false;
-        r->autoFloorAt = now() + scaled(resumeGraceMs);
-        updateAuto(*r, true);
-    }
-    return {};
+    return setAutoPaused(userId, runId, false);
+}
+
+RunEngine::Outcome RunEngine::setAutoPaused(const QString &userId, const QString &runId, bool paused)
+{
+    return command(userId, runId, [this, paused](LiveRun &r) -> Outcome {
+        if (!r.autoSettings.any())
+            return {{}, QStringLiteral("Auto mode is off for this run.")};
+        if (r.autoPaused == paused)
+            return {};
+        r.autoPaused = paused;
+        // A resumed run gives the class a moment before the next automatic step.
+        if (!paused)
+            r.autoFloorAt = now() + scaled(resumeGraceMs);
+        updateAuto(r, true);
+        return {};
+    });
 }
 
 void RunEngine::openQuestion(LiveRun &run, int index)

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -74,7 +75,14 @@ signals:
 private:
     struct Scope;
 
-    LiveRun *commandTarget(const QString &userId, const QString &runId, QString *error);
+    // The live run this host may command; on refusal gives nothing and sets error.
+    LiveRun *commandTarget(const QString &userId, const QString &runId, QString *error,
+                           const QString &notYoursError);
+    // Runs act on the run once commandTarget allows it.
+    Outcome command(const QString &userId, const QString &runId,
+                    const std::function<Outcome(LiveRun &)> &act);
+    Outcome end(const QString &userId, const QString &runId, LiveRun::Status status);
+    Outcome setAutoPaused(const QString &userId, const QString &runId, bool paused);
     void emitToHost(LiveRun &run, const QString &name, QJsonObject payload);
     void announce(LiveRun &run, const QString &name);
     void sendAnnouncement(LiveRun &run, const QString &name);

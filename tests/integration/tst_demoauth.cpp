@@ -2,25 +2,19 @@
 // the API key and the rate limit.
 #include "authservice.h"
 #include "demobackend.h"
+#include "support/demobackendclient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSignalSpy>
 #include <QTest>
 
 using qv::demo::DemoBackend;
 using qv::demo::DemoOptions;
+using qv::test::DemoBackendClient;
+using qv::test::HttpAnswer;
 
 namespace {
-
-struct Answer {
-    int status = 0;
-    QByteArray body;
-    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
-};
 
 QJsonObject claimsOf(const QString &token)
 {
@@ -31,7 +25,6 @@ QJsonObject claimsOf(const QString &token)
         .object();
 }
 
-const QByteArray demoKey = "qv_publishable_demo_key_0000000000000000000000";
 const QString graphqlCompanies =
     QStringLiteral("query TeacherMyCompanies { Quorvant_myCompanies { companyId name roleName isActive } }");
 
@@ -41,63 +34,14 @@ class TstDemoAuth : public QObject {
     Q_OBJECT
 
     std::unique_ptr<DemoBackend> m_backend;
-    QNetworkAccessManager m_nam;
+    DemoBackendClient m_http;
 
-    Answer post(const QString &path, const QByteArray &body,
-                const QList<QPair<QByteArray, QByteArray>> &headers)
-    {
-        QUrl url = m_backend->baseUrl();
-        const qsizetype q = path.indexOf(u'?');
-        url.setPath(q < 0 ? path : path.left(q));
-        if (q >= 0)
-            url.setQuery(path.mid(q + 1));
-        QNetworkRequest request(url);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        for (const auto &[k, v] : headers)
-            request.setRawHeader(k, v);
-        QNetworkReply *reply = m_nam.post(request, body);
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(10000);
-        Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
-        reply->deleteLater();
-        return a;
-    }
-
-    Answer signIn(const QString &email, const QString &password, const QByteArray &key = demoKey)
-    {
-        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("email"), email},
-                                                          {QStringLiteral("password"), password}})
-                                    .toJson(QJsonDocument::Compact);
-        return post(QStringLiteral("/auth/v1/token?grant_type=password"), body, {{"apikey", key}});
-    }
-
-    Answer refresh(const QString &refreshToken)
+    HttpAnswer refresh(const QString &refreshToken)
     {
         const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), refreshToken}})
                                     .toJson(QJsonDocument::Compact);
-        return post(QStringLiteral("/auth/v1/token?grant_type=refresh_token"), body, {{"apikey", demoKey}});
-    }
-
-    Answer graphql(const QString &token, const QString &query, const QJsonObject &variables = {})
-    {
-        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("query"), query},
-                                                          {QStringLiteral("variables"), variables}})
-                                    .toJson(QJsonDocument::Compact);
-        return post(QStringLiteral("/graphql"), body, {{"authorization", "Bearer " + token.toLatin1()}});
-    }
-
-    static QString errorCode(const Answer &a)
-    {
-        return a.json()
-            .value(QStringLiteral("errors"))
-            .toArray()
-            .at(0)
-            .toObject()
-            .value(QStringLiteral("extensions"))
-            .toObject()
-            .value(QStringLiteral("code"))
-            .toString();
+        return m_http.post(QStringLiteral("/auth/v1/token?grant_type=refresh_token"), body,
+                           {{"apikey", DemoBackendClient::apiKey}});
     }
 
 private slots:
@@ -110,6 +54,7 @@ private slots:
         m_backend = std::make_unique<DemoBackend>(options);
         QString error;
         QVERIFY2(m_backend->start(&error), qPrintable(error));
+        m_http.setBaseUrl(m_backend->baseUrl());
     }
 
     void cleanup() { m_backend.reset(); }
@@ -140,7 +85,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, errorCode);
 
-        const Answer a = signIn(email, password);
+        const HttpAnswer a = m_http.signIn(email, password);
         QCOMPARE(a.status, status);
         if (status == 200) {
             QVERIFY(!a.json().value(QStringLiteral("access_token")).toString().isEmpty());
@@ -156,10 +101,7 @@ private slots:
     {
         const qint64 before = QDateTime::currentSecsSinceEpoch();
         const QJsonObject teacher =
-            claimsOf(signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword)
-                         .json()
-                         .value(QStringLiteral("access_token"))
-                         .toString());
+            claimsOf(m_http.accessToken(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword));
         QCOMPARE(teacher.value(QStringLiteral("email")).toString(), QStringLiteral("teacher@demo.test"));
         QCOMPARE(teacher.value(QStringLiteral("name")).toString(), QStringLiteral("Asha Rao"));
         QCOMPARE(teacher.value(QStringLiteral("company_id")).toString(), QStringLiteral("co-sunrise"));
@@ -168,19 +110,13 @@ private slots:
         QVERIFY(exp >= before + 600 && exp <= before + 602);
 
         const QJsonObject viewer =
-            claimsOf(signIn(QStringLiteral("viewer@demo.test"), DemoBackend::demoPassword)
-                         .json()
-                         .value(QStringLiteral("access_token"))
-                         .toString());
+            claimsOf(m_http.accessToken(QStringLiteral("viewer@demo.test"), DemoBackend::demoPassword));
         const QJsonArray permissions = viewer.value(QStringLiteral("permissions")).toArray();
         for (const char *p : {"*", "TTSM", "TLVH"})
             QVERIFY(!permissions.contains(QString::fromLatin1(p)));
 
         const QJsonObject loner =
-            claimsOf(signIn(QStringLiteral("nocoaching@demo.test"), DemoBackend::demoPassword)
-                         .json()
-                         .value(QStringLiteral("access_token"))
-                         .toString());
+            claimsOf(m_http.accessToken(QStringLiteral("nocoaching@demo.test"), DemoBackend::demoPassword));
         QVERIFY(!loner.contains(QStringLiteral("company_id")));
     }
 
@@ -196,7 +132,8 @@ private slots:
     {
         QFETCH(QByteArray, key);
         QFETCH(QString, message);
-        const Answer a = signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword, key);
+        const HttpAnswer a =
+            m_http.signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword, key);
         QCOMPARE(a.status, 401);
         QCOMPARE(a.json().value(QStringLiteral("message")).toString(), message);
     }
@@ -221,39 +158,41 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QByteArray, body);
         QFETCH(QString, errorCode);
-        const Answer a = post(path, body, {{"apikey", demoKey}});
+        const HttpAnswer a = m_http.post(path, body, {{"apikey", DemoBackendClient::apiKey}});
         QCOMPARE(a.status, 400);
         QCOMPARE(a.json().value(QStringLiteral("error_code")).toString(), errorCode);
-        QCOMPARE(signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword).status, 200);
+        QCOMPARE(m_http.signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword).status, 200);
     }
 
     void repeatedFailuresAreRateLimited()
     {
         for (int i = 0; i < qv::demo::AuthService::maxFailures; ++i)
-            QCOMPARE(signIn(QStringLiteral("teacher@demo.test"), QStringLiteral("guess")).status, 400);
-        const Answer limited = signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword);
+            QCOMPARE(m_http.signIn(QStringLiteral("teacher@demo.test"), QStringLiteral("guess")).status, 400);
+        const HttpAnswer limited =
+            m_http.signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword);
         QCOMPARE(limited.status, 429);
         QCOMPARE(limited.json().value(QStringLiteral("error_code")).toString(),
                  QStringLiteral("over_request_rate_limit"));
         // Other accounts are not held up by someone else's guesses.
-        QCOMPARE(signIn(QStringLiteral("viewer@demo.test"), DemoBackend::demoPassword).status, 200);
+        QCOMPARE(m_http.signIn(QStringLiteral("viewer@demo.test"), DemoBackend::demoPassword).status, 200);
     }
 
     void refreshTokensRotate()
     {
         const QJsonObject first =
-            signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword).json();
+            m_http.signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword).json();
         const QString r1 = first.value(QStringLiteral("refresh_token")).toString();
 
-        const Answer second = refresh(r1);
+        const HttpAnswer second = refresh(r1);
         QCOMPARE(second.status, 200);
         const QString r2 = second.json().value(QStringLiteral("refresh_token")).toString();
         QVERIFY(!r2.isEmpty() && r2 != r1);
         QCOMPARE(
-            graphql(second.json().value(QStringLiteral("access_token")).toString(), graphqlCompanies).status,
+            m_http.graphql(second.json().value(QStringLiteral("access_token")).toString(), graphqlCompanies)
+                .status,
             200);
 
-        const Answer reused = refresh(r1);
+        const HttpAnswer reused = refresh(r1);
         QCOMPARE(reused.status, 400);
         QCOMPARE(reused.json().value(QStringLiteral("error_code")).toString(),
                  QStringLiteral("refresh_token_already_used"));
@@ -264,39 +203,43 @@ private slots:
     void logoutEndsTheSignIn()
     {
         const QJsonObject session =
-            signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword).json();
+            m_http.signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword).json();
         const QString access = session.value(QStringLiteral("access_token")).toString();
-        QCOMPARE(post(QStringLiteral("/auth/v1/logout"), {}, {{"apikey", demoKey}}).status, 401);
-        QCOMPARE(post(QStringLiteral("/auth/v1/logout"), {},
-                      {{"apikey", demoKey}, {"authorization", "Bearer " + access.toLatin1()}})
+        QCOMPARE(m_http.post(QStringLiteral("/auth/v1/logout"), {}, {{"apikey", DemoBackendClient::apiKey}})
+                     .status,
+                 401);
+        QCOMPARE(m_http
+                     .post(QStringLiteral("/auth/v1/logout"), {},
+                           {{"apikey", DemoBackendClient::apiKey},
+                            {"authorization", "Bearer " + access.toLatin1()}})
                      .status,
                  204);
 
-        const Answer after = graphql(access, graphqlCompanies);
-        QCOMPARE(errorCode(after), QStringLiteral("AUTH_NOT_AUTHENTICATED"));
+        const HttpAnswer after = m_http.graphql(access, graphqlCompanies);
+        QCOMPARE(after.errorCode(), QStringLiteral("AUTH_NOT_AUTHENTICATED"));
         QCOMPARE(refresh(session.value(QStringLiteral("refresh_token")).toString()).status, 400);
     }
 
     void switchingCoachingShowsInTheNextToken()
     {
         const QJsonObject session =
-            signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword).json();
+            m_http.signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword).json();
         const QString access = session.value(QStringLiteral("access_token")).toString();
-        const Answer refused =
-            graphql(access,
-                    QStringLiteral("mutation TeacherSetActiveCompany($companyId: String!) { "
-                                   "Quorvant_setActiveCompany(companyId: $companyId) { companyId } }"),
-                    {{QStringLiteral("companyId"), QStringLiteral("co-oldtown")}});
-        QCOMPARE(errorCode(refused), QStringLiteral("FORBIDDEN"));
-        const Answer switched =
-            graphql(access,
-                    QStringLiteral("mutation TeacherSetActiveCompany($companyId: String!) { "
-                                   "Quorvant_setActiveCompany(companyId: $companyId) { companyId } }"),
-                    {{QStringLiteral("companyId"), QStringLiteral("co-lakeside")}});
+        const HttpAnswer refused =
+            m_http.graphql(access,
+                           QStringLiteral("mutation TeacherSetActiveCompany($companyId: String!) { "
+                                          "Quorvant_setActiveCompany(companyId: $companyId) { companyId } }"),
+                           {{QStringLiteral("companyId"), QStringLiteral("co-oldtown")}});
+        QCOMPARE(refused.errorCode(), QStringLiteral("FORBIDDEN"));
+        const HttpAnswer switched =
+            m_http.graphql(access,
+                           QStringLiteral("mutation TeacherSetActiveCompany($companyId: String!) { "
+                                          "Quorvant_setActiveCompany(companyId: $companyId) { companyId } }"),
+                           {{QStringLiteral("companyId"), QStringLiteral("co-lakeside")}});
         QCOMPARE(switched.status, 200);
         QCOMPARE(claimsOf(access).value(QStringLiteral("company_id")).toString(),
                  QStringLiteral("co-sunrise"));
-        const Answer renewed = refresh(session.value(QStringLiteral("refresh_token")).toString());
+        const HttpAnswer renewed = refresh(session.value(QStringLiteral("refresh_token")).toString());
         QCOMPARE(claimsOf(renewed.json().value(QStringLiteral("access_token")).toString())
                      .value(QStringLiteral("company_id"))
                      .toString(),
@@ -305,10 +248,8 @@ private slots:
 
     void forgedAndExpiredTokensAreRefused()
     {
-        const QString access = signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword)
-                                   .json()
-                                   .value(QStringLiteral("access_token"))
-                                   .toString();
+        const QString access =
+            m_http.accessToken(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword);
         QStringList parts = access.split(u'.');
         QCOMPARE(parts.size(), 3);
         QJsonObject claims = claimsOf(access);
@@ -317,9 +258,9 @@ private slots:
             QJsonDocument(claims)
                 .toJson(QJsonDocument::Compact)
                 .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-        QCOMPARE(errorCode(graphql(parts.join(u'.'), graphqlCompanies)),
+        QCOMPARE(m_http.graphql(parts.join(u'.'), graphqlCompanies).errorCode(),
                  QStringLiteral("AUTH_NOT_AUTHENTICATED"));
-        QCOMPARE(errorCode(graphql(QStringLiteral("abc"), graphqlCompanies)),
+        QCOMPARE(m_http.graphql(QStringLiteral("abc"), graphqlCompanies).errorCode(),
                  QStringLiteral("AUTH_NOT_AUTHENTICATED"));
 
         // A backend whose tokens live one second.
@@ -329,11 +270,10 @@ private slots:
         options.tokenTtlSeconds = 1;
         m_backend = std::make_unique<DemoBackend>(options);
         QVERIFY(m_backend->start());
-        const QString shortLived = signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword)
-                                       .json()
-                                       .value(QStringLiteral("access_token"))
-                                       .toString();
-        QTRY_COMPARE_WITH_TIMEOUT(errorCode(graphql(shortLived, graphqlCompanies)),
+        m_http.setBaseUrl(m_backend->baseUrl());
+        const QString shortLived =
+            m_http.accessToken(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword);
+        QTRY_COMPARE_WITH_TIMEOUT(m_http.graphql(shortLived, graphqlCompanies).errorCode(),
                                   QStringLiteral("AUTH_NOT_AUTHENTICATED"), 4000);
     }
 };

@@ -2,42 +2,20 @@
 // the program sends them, their answers, and clear errors for bad input while the server keeps serving.
 #include "demobackend.h"
 #include "runengine.h"
+#include "support/demobackendclient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
 
 using qv::demo::DemoBackend;
 using qv::demo::DemoOptions;
+using qv::test::DemoBackendClient;
+using qv::test::HttpAnswer;
 
 namespace {
-
-struct Answer {
-    int status = 0;
-    QByteArray body;
-    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
-    QJsonObject firstError() const
-    {
-        return json().value(QStringLiteral("errors")).toArray().at(0).toObject();
-    }
-    QString errorCode() const
-    {
-        return firstError()
-            .value(QStringLiteral("extensions"))
-            .toObject()
-            .value(QStringLiteral("code"))
-            .toString();
-    }
-    QJsonValue data(const QString &field) const
-    {
-        return json().value(QStringLiteral("data")).toObject().value(field);
-    }
-};
 
 const QString myCompanies =
     QStringLiteral("query TeacherMyCompanies { Quorvant_myCompanies { companyId name roleName isActive } }");
@@ -119,64 +97,29 @@ class TstDemoGraphql : public QObject {
     Q_OBJECT
 
     std::unique_ptr<DemoBackend> m_backend;
-    QNetworkAccessManager m_nam;
+    DemoBackendClient m_http;
     QString m_teacher;
 
-    Answer send(const QByteArray &verb, const QString &path, const QByteArray &body,
-                const QList<QPair<QByteArray, QByteArray>> &headers)
+    QString signIn(const QString &email) { return m_http.accessToken(email, DemoBackend::demoPassword); }
+
+    HttpAnswer graphql(const QString &query, const QJsonObject &variables = {}, const QString &token = {})
     {
-        QUrl url = m_backend->baseUrl();
-        const qsizetype q = path.indexOf(u'?');
-        url.setPath(q < 0 ? path : path.left(q), QUrl::StrictMode);
-        if (q >= 0)
-            url.setQuery(path.mid(q + 1));
-        QNetworkRequest request(url);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        for (const auto &[k, v] : headers)
-            request.setRawHeader(k, v);
-        QNetworkReply *reply = m_nam.sendCustomRequest(request, verb, body);
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(10000);
-        Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
-        reply->deleteLater();
-        return a;
+        return m_http.graphql(token.isEmpty() ? m_teacher : token, query, variables,
+                              {{"accept", "application/json"}});
     }
 
-    QString signIn(const QString &email)
+    HttpAnswer report(const QString &encodedId, const QString &token)
     {
-        const QByteArray body =
-            QJsonDocument(QJsonObject{{QStringLiteral("email"), email},
-                                      {QStringLiteral("password"), DemoBackend::demoPassword}})
-                .toJson(QJsonDocument::Compact);
-        return send("POST", QStringLiteral("/auth/v1/token?grant_type=password"), body,
-                    {{"apikey", "qv_publishable_demo_key_0000000000000000000000"}})
-            .json()
-            .value(QStringLiteral("access_token"))
-            .toString();
-    }
-
-    Answer graphql(const QString &query, const QJsonObject &variables = {}, const QString &token = {})
-    {
-        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("query"), query},
-                                                          {QStringLiteral("variables"), variables}})
-                                    .toJson(QJsonDocument::Compact);
-        return send("POST", QStringLiteral("/graphql"), body,
-                    {{"accept", "application/json"},
-                     {"authorization", "Bearer " + (token.isEmpty() ? m_teacher : token).toLatin1()}});
-    }
-
-    Answer report(const QString &encodedId, const QString &token)
-    {
-        QList<QPair<QByteArray, QByteArray>> headers;
+        qv::test::HttpHeaders headers;
         if (!token.isEmpty())
             headers.append({"authorization", "Bearer " + token.toLatin1()});
-        return send("GET", QStringLiteral("/study/v1/live-tests/%1/report.csv").arg(encodedId), {}, headers);
+        return m_http.send("GET", QStringLiteral("/study/v1/live-tests/%1/report.csv").arg(encodedId), {},
+                           headers);
     }
 
     void verifyStillServing()
     {
-        const Answer a = graphql(myCompanies);
+        const HttpAnswer a = graphql(myCompanies);
         QCOMPARE(a.status, 200);
         QCOMPARE(a.data(QStringLiteral("Quorvant_myCompanies")).toArray().size(), 3);
     }
@@ -191,6 +134,7 @@ private slots:
         m_backend = std::make_unique<DemoBackend>(options);
         QString error;
         QVERIFY2(m_backend->start(&error), qPrintable(error));
+        m_http.setBaseUrl(m_backend->baseUrl());
         m_teacher = signIn(QStringLiteral("teacher@demo.test"));
         QVERIFY(!m_teacher.isEmpty());
     }
@@ -309,7 +253,8 @@ private slots:
         QVERIFY(awards.value(QStringLiteral("streak")).toObject().value(QStringLiteral("count")).toInt() >=
                 1);
 
-        const Answer unknown = graphql(result, {{QStringLiteral("sessionId"), QStringLiteral("run-9999")}});
+        const HttpAnswer unknown =
+            graphql(result, {{QStringLiteral("sessionId"), QStringLiteral("run-9999")}});
         QCOMPARE(unknown.errorCode(), QStringLiteral("NOT_FOUND"));
     }
 
@@ -349,7 +294,7 @@ private slots:
         QFETCH(int, invited);
         QFETCH(QStringList, batchNames);
 
-        const Answer started = graphql(startMutation(declarations, arguments), variables);
+        const HttpAnswer started = graphql(startMutation(declarations, arguments), variables);
         const QJsonObject session = started.data(QStringLiteral("Quorvant_tutorStartLiveTest")).toObject();
         QCOMPARE(session.value(QStringLiteral("status")).toString(), QStringLiteral("LOBBY"));
         QCOMPARE(session.value(QStringLiteral("invited")).toInt(), invited);
@@ -400,7 +345,7 @@ private slots:
         QFETCH(QString, account);
         QFETCH(QJsonObject, variables);
         QFETCH(QString, code);
-        const Answer a = graphql(
+        const HttpAnswer a = graphql(
             startMutation({QStringLiteral("$testId: String!"), QStringLiteral("$batchIds: [String!]!")},
                           {QStringLiteral("testId: $testId"), QStringLiteral("batchIds: $batchIds")}),
             variables, signIn(account));
@@ -496,8 +441,8 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, messagePart);
 
-        const Answer a = send("POST", QStringLiteral("/graphql"), body,
-                              {{"authorization", "Bearer " + m_teacher.toLatin1()}});
+        const HttpAnswer a = m_http.send("POST", QStringLiteral("/graphql"), body,
+                                         {{"authorization", "Bearer " + m_teacher.toLatin1()}});
         QCOMPARE(a.status, status);
         if (!code.isEmpty()) {
             QCOMPARE(a.errorCode(), code);
@@ -525,21 +470,22 @@ private slots:
     void missingOrBadTokens()
     {
         const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("query"), myCompanies}}).toJson();
-        const Answer none = send("POST", QStringLiteral("/graphql"), body, {});
+        const HttpAnswer none = m_http.send("POST", QStringLiteral("/graphql"), body, {});
         QCOMPARE(none.status, 401);
         QCOMPARE(none.errorCode(), QStringLiteral("AUTH_NOT_AUTHENTICATED"));
-        const Answer bad =
-            send("POST", QStringLiteral("/graphql"), body, {{"authorization", "Bearer not.a.token"}});
+        const HttpAnswer bad =
+            m_http.send("POST", QStringLiteral("/graphql"), body, {{"authorization", "Bearer not.a.token"}});
         QCOMPARE(bad.errorCode(), QStringLiteral("AUTH_NOT_AUTHENTICATED"));
-        QCOMPARE(
-            send("GET", QStringLiteral("/graphql"), {}, {{"authorization", "Bearer " + m_teacher.toLatin1()}})
-                .status,
-            405);
+        QCOMPARE(m_http
+                     .send("GET", QStringLiteral("/graphql"), {},
+                           {{"authorization", "Bearer " + m_teacher.toLatin1()}})
+                     .status,
+                 405);
     }
 
     void reportOfAFinishedRun()
     {
-        const Answer a = report(QStringLiteral("run-1003"), m_teacher);
+        const HttpAnswer a = report(QStringLiteral("run-1003"), m_teacher);
         QCOMPARE(a.status, 200);
         const QList<QStringList> rows = parseCsv(QString::fromUtf8(a.body));
         const QJsonArray board = graphql(result, {{QStringLiteral("sessionId"), QStringLiteral("run-1003")}})
@@ -571,7 +517,7 @@ private slots:
         graphql(setActiveCompany, {{QStringLiteral("companyId"), QStringLiteral("co-lakeside")}}, token);
         // The coaching shows in the next token: sign in again.
         const QString lakeside = signIn(QStringLiteral("teacher@demo.test"));
-        const Answer a = report(QStringLiteral("run-2001"), lakeside);
+        const HttpAnswer a = report(QStringLiteral("run-2001"), lakeside);
         QCOMPARE(a.status, 200);
         QVERIFY(
             a.body.contains("\"Q2: Why did he stay on \"\"to watch it\"\", after the electric lamp came?\""));
@@ -604,11 +550,11 @@ private slots:
 
     void questionImagesAreServed()
     {
-        const Answer png = send("GET", QStringLiteral("/media/questions/incline.png"), {}, {});
+        const HttpAnswer png = m_http.send("GET", QStringLiteral("/media/questions/incline.png"), {}, {});
         QCOMPARE(png.status, 200);
         QVERIFY(png.body.startsWith("\x89PNG"));
-        QCOMPARE(send("GET", QStringLiteral("/media/questions/../../etc/passwd"), {}, {}).status, 404);
-        QCOMPARE(send("GET", QStringLiteral("/media/questions/nothing.png"), {}, {}).status, 404);
+        QCOMPARE(m_http.send("GET", QStringLiteral("/media/questions/../../etc/passwd"), {}, {}).status, 404);
+        QCOMPARE(m_http.send("GET", QStringLiteral("/media/questions/nothing.png"), {}, {}).status, 404);
     }
 };
 

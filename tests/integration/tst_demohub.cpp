@@ -1,6 +1,7 @@
 // Live runs through the demo backend's hub over loopback, driven with raw WebSocket frames of the JSON hub
 // protocol: a whole run by hand, an auto-mode run, pause and resume, cancel, and refused commands.
 #include "demobackend.h"
+#include "support/demobackendclient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +14,7 @@
 
 using qv::demo::DemoBackend;
 using qv::demo::DemoOptions;
+using qv::test::DemoBackendClient;
 
 namespace {
 
@@ -151,49 +153,12 @@ class TstDemoHub : public QObject {
 
     std::unique_ptr<DemoBackend> m_backend;
     QNetworkAccessManager m_nam;
+    DemoBackendClient m_http;
     QString m_teacher;
-
-    QJsonObject post(const QString &path, const QJsonObject &body,
-                     const QList<QPair<QByteArray, QByteArray>> &headers, int *status = nullptr)
-    {
-        QUrl url = m_backend->baseUrl();
-        const qsizetype q = path.indexOf(u'?');
-        url.setPath(q < 0 ? path : path.left(q));
-        if (q >= 0)
-            url.setQuery(path.mid(q + 1));
-        QNetworkRequest request(url);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        for (const auto &[k, v] : headers)
-            request.setRawHeader(k, v);
-        QNetworkReply *reply = m_nam.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(10000);
-        if (status)
-            *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QJsonObject out = QJsonDocument::fromJson(reply->readAll()).object();
-        reply->deleteLater();
-        return out;
-    }
-
-    QString signIn(const QString &email)
-    {
-        return post(QStringLiteral("/auth/v1/token?grant_type=password"),
-                    {{QStringLiteral("email"), email},
-                     {QStringLiteral("password"), DemoBackend::demoPassword}},
-                    {{"apikey", "qv_publishable_demo_key_0000000000000000000000"}})
-            .value(QStringLiteral("access_token"))
-            .toString();
-    }
 
     QJsonValue graphql(const QString &query, const QJsonObject &variables, const QString &field)
     {
-        return post(QStringLiteral("/graphql"),
-                    {{QStringLiteral("query"), query}, {QStringLiteral("variables"), variables}},
-                    {{"authorization", "Bearer " + m_teacher.toLatin1()}})
-            .value(QStringLiteral("data"))
-            .toObject()
-            .value(field);
+        return m_http.graphql(m_teacher, query, variables).data(field);
     }
 
     QString startRun(const QString &testId, const QJsonArray &batchIds, const QJsonObject &autoSettings = {})
@@ -241,7 +206,8 @@ private slots:
         m_backend = std::make_unique<DemoBackend>(options);
         QString error;
         QVERIFY2(m_backend->start(&error), qPrintable(error));
-        m_teacher = signIn(QStringLiteral("teacher@demo.test"));
+        m_http.setBaseUrl(m_backend->baseUrl());
+        m_teacher = m_http.accessToken(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword);
         QVERIFY(!m_teacher.isEmpty());
     }
 
@@ -482,8 +448,11 @@ private slots:
         QFETCH(QString, reason);
 
         RawHub hub;
-        QVERIFY(hub.open(m_backend->baseUrl(),
-                         asViewer ? signIn(QStringLiteral("viewer@demo.test")) : m_teacher, m_nam));
+        QVERIFY(hub.open(
+            m_backend->baseUrl(),
+            asViewer ? m_http.accessToken(QStringLiteral("viewer@demo.test"), DemoBackend::demoPassword)
+                     : m_teacher,
+            m_nam));
         QString error;
         hub.invoke(target, arguments, &error);
         QVERIFY2(error.contains(reason), qPrintable(error));

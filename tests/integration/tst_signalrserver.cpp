@@ -2,6 +2,7 @@
 // framing, error texts, keep-alive, groups and the fault hooks, spoken raw (this is the server under test).
 #include "httpserver.h"
 #include "signalrhub.h"
+#include "support/httpanswer.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 using namespace std::chrono_literals;
+using qv::test::HttpAnswer;
 
 namespace {
 
@@ -31,13 +33,6 @@ QList<QJsonObject> parseRecords(const QByteArray &bytes)
     }
     return records;
 }
-
-struct Reply {
-    int status = 0;
-    QByteArray body;
-    QHash<QByteArray, QByteArray> headers;
-    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
-};
 
 // A raw WebSocket peer that collects every record the hub sends.
 struct WsPeer {
@@ -99,8 +94,8 @@ private slots:
 
 private:
     void startHub(const qv::SignalrHubOptions &options = {});
-    Reply send(const QByteArray &method, const QString &pathAndQuery, const QByteArray &token = {},
-               const QByteArray &body = {}, const QByteArray &accept = {});
+    HttpAnswer send(const QByteArray &method, const QString &pathAndQuery, const QByteArray &token = {},
+                    const QByteArray &body = {}, const QByteArray &accept = {});
     QJsonObject negotiateOk(const QByteArray &token = "token-ann");
     QUrl wsUrl(const QString &connectionToken) const;
     // A connected WebSocket peer (handshake done); returns its public connection id.
@@ -154,8 +149,8 @@ void TestSignalrServer::startHub(const qv::SignalrHubOptions &options)
             [this](const QString &id, const QString &user) { m_disconnected.append(id + ' ' + user); });
 }
 
-Reply TestSignalrServer::send(const QByteArray &method, const QString &pathAndQuery, const QByteArray &token,
-                              const QByteArray &body, const QByteArray &accept)
+HttpAnswer TestSignalrServer::send(const QByteArray &method, const QString &pathAndQuery,
+                                   const QByteArray &token, const QByteArray &body, const QByteArray &accept)
 {
     QNetworkRequest request(m_server->baseUrl().resolved(QUrl(pathAndQuery)));
     if (!token.isEmpty())
@@ -164,22 +159,12 @@ Reply TestSignalrServer::send(const QByteArray &method, const QString &pathAndQu
         request.setRawHeader("Accept", accept);
     if (!body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain;charset=UTF-8");
-    QNetworkReply *reply = m_nam.sendCustomRequest(request, method, body);
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!reply->isFinished())
-        finished.wait(5000);
-    Reply result;
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.body = reply->readAll();
-    for (const auto &[name, value] : reply->rawHeaderPairs())
-        result.headers.insert(name.toLower(), value);
-    reply->deleteLater();
-    return result;
+    return HttpAnswer::of(m_nam.sendCustomRequest(request, method, body), 5000);
 }
 
 QJsonObject TestSignalrServer::negotiateOk(const QByteArray &token)
 {
-    const Reply reply = send("POST", "/hubs/study/livetest/negotiate?negotiateVersion=1", token);
+    const HttpAnswer reply = send("POST", "/hubs/study/livetest/negotiate?negotiateVersion=1", token);
     if (reply.status != 200)
         qWarning() << "negotiate answered" << reply.status;
     return reply.json();
@@ -239,7 +224,7 @@ void TestSignalrServer::negotiate()
     QFETCH(int, status);
     QFETCH(int, version);
 
-    const Reply reply = send(method, "/hubs/study/livetest/negotiate" + query, token);
+    const HttpAnswer reply = send(method, "/hubs/study/livetest/negotiate" + query, token);
     QCOMPARE(reply.status, status);
     if (status == 401)
         QCOMPARE(reply.headers.value("www-authenticate"), QByteArray("Bearer"));
@@ -318,7 +303,8 @@ void TestSignalrServer::transportStatuses()
         QVERIFY(!connectWs(peer).isEmpty());
         query = "?id=" + peer.socket.requestUrl().query().mid(3);
     }
-    const Reply reply = send(method, "/hubs/study/livetest" + query, token, method == "POST" ? "{}" : "");
+    const HttpAnswer reply =
+        send(method, "/hubs/study/livetest" + query, token, method == "POST" ? "{}" : "");
     QCOMPARE(reply.status, status);
     QCOMPARE(reply.body, body);
 }
@@ -645,7 +631,7 @@ void TestSignalrServer::longPolling()
     const QString id = negotiated.value("connectionId").toString();
     const QString path = "/hubs/study/livetest?id=" + negotiated.value("connectionToken").toString();
 
-    Reply first = send("GET", path + "&_=1", "token-ann");
+    HttpAnswer first = send("GET", path + "&_=1", "token-ann");
     QCOMPARE(first.status, 200);
     QVERIFY(first.body.isEmpty());
     QCOMPARE(send("POST", path, "token-ann", record({{"protocol", "json"}, {"version", 1}})).status, 200);
@@ -654,14 +640,14 @@ void TestSignalrServer::longPolling()
     QCOMPARE(send("GET", path, "token-ann", {}, "text/event-stream").status, 400);
 
     // An idle poll answers empty after the poll time-out.
-    const Reply idle = send("GET", path, "token-ann");
+    const HttpAnswer idle = send("GET", path, "token-ann");
     QCOMPARE(idle.status, 200);
     QVERIFY(idle.body.isEmpty());
 
     // Several records wait for the next poll.
     m_hub->sendToConnection(id, "lobby");
     m_hub->sendToConnection(id, "auto", {true});
-    const Reply batch = send("GET", path, "token-ann");
+    const HttpAnswer batch = send("GET", path, "token-ann");
     QCOMPARE(batch.headers.value("content-type"), QByteArray("application/octet-stream"));
     QCOMPARE(parseRecords(batch.body).size(), 2);
 

@@ -1,6 +1,7 @@
 // The loopback HTTP/1.1 server under the hub: routing, statuses, bodies, persistent connections and
 // garbage on the wire, over real sockets.
 #include "httpserver.h"
+#include "support/httpanswer.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -8,34 +9,17 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+using qv::test::HttpAnswer;
+
 namespace {
 
-struct Reply {
-    int status = 0;
-    QByteArray body;
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
-    QHash<QByteArray, QByteArray> headers;
-};
-
-Reply request(QNetworkAccessManager &nam, const QByteArray &method, const QUrl &url,
-              const QByteArray &body = {})
+HttpAnswer request(QNetworkAccessManager &nam, const QByteArray &method, const QUrl &url,
+                   const QByteArray &body = {})
 {
     QNetworkRequest request(url);
     if (!body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
-    QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!reply->isFinished())
-        finished.wait(5000);
-    Reply result;
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.body = reply->readAll();
-    result.error = reply->error();
-    for (const auto &[name, value] : reply->rawHeaderPairs())
-        result.headers.insert(name.toLower(), value);
-    reply->deleteLater();
-    return result;
+    return HttpAnswer::of(nam.sendCustomRequest(request, method, body), 5000);
 }
 
 // Writes raw bytes on a fresh connection and returns what the server sent until it closed (or 2 s).
@@ -131,7 +115,8 @@ void TestSignalrServerHttp::routes()
     QFETCH(QString, path);
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    const Reply reply = request(m_nam, method, url(path), method == "POST" ? QByteArray("{}") : QByteArray());
+    const HttpAnswer reply =
+        request(m_nam, method, url(path), method == "POST" ? QByteArray("{}") : QByteArray());
     QCOMPARE(reply.status, status);
     QCOMPARE(reply.body, body);
     if (status == 405)
@@ -216,7 +201,7 @@ void TestSignalrServerHttp::answersLaterAndStreams()
     QCOMPARE(later->readAll(), QByteArray(R"({"late":true})"));
     later->deleteLater();
 
-    const Reply stream = request(m_nam, "GET", url("/stream"));
+    const HttpAnswer stream = request(m_nam, "GET", url("/stream"));
     QCOMPARE(stream.status, 200);
     QCOMPARE(stream.body, QByteArray("one\ntwo\n"));
 }

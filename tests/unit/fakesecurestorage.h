@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/platform.h"
 #include "app/platform/platformerror.h"
 #include "app/platform/securestorageplugin.h"
 
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 // An in-memory keychain that can refuse every call, as a locked or missing one does. Each call completes on a
@@ -24,6 +26,15 @@ public:
     QList<Call> calls;
     // When set, every call fails with this text.
     std::optional<QString> failure;
+
+    // Puts a new fake into the platform registry, which owns it, and gives it back.
+    static FakeSecureStorage *install()
+    {
+        auto fake = std::make_unique<FakeSecureStorage>();
+        FakeSecureStorage *installed = fake.get();
+        qv::Platform::registerSecureStorage(std::move(fake));
+        return installed;
+    }
 
     QCoro::Task<std::optional<QString>> read(QString key, qv::SecureItemOptions options) override
     {

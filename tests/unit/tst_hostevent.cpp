@@ -1,5 +1,6 @@
 #include "api/jsonreaders.h"
 #include "live/hostevent.h"
+#include "support/testjson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,19 +8,7 @@
 #include <QTest>
 
 using namespace qv;
-
-namespace {
-
-QJsonValue json(const QString &text)
-{
-    if (text == u"absent")
-        return QJsonValue(QJsonValue::Undefined);
-    const QJsonDocument doc = QJsonDocument::fromJson(("[" + text + "]").toUtf8());
-    Q_ASSERT(doc.isArray());
-    return doc.array().at(0);
-}
-
-} // namespace
+using qv::test::jsonValue;
 
 class TstHostEvent : public QObject {
     Q_OBJECT
@@ -57,19 +46,20 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, payload);
         QFETCH(int, kind);
-        const auto event = parseHostEvent(name, json(payload));
+        const auto event = parseHostEvent(name, jsonValue(payload));
         QCOMPARE(event ? int(event->index()) : -1, kind);
     }
 
     void payloadsAreRead()
     {
-        const auto lobby = parseHostEvent("lobby", json(R"({"invited": 4, "joinedNames": ["a", "b"]})"));
+        const auto lobby = parseHostEvent("lobby", jsonValue(R"({"invited": 4, "joinedNames": ["a", "b"]})"));
         QCOMPARE(std::get<LobbyEvent>(*lobby).lobby.joined, 2);
-        const auto locked = parseHostEvent("locked", json(R"({"questionId": "q2"})"));
+        const auto locked = parseHostEvent("locked", jsonValue(R"({"questionId": "q2"})"));
         QCOMPARE(std::get<LockedEvent>(*locked).questionId, "q2");
-        const auto revealed = parseHostEvent("revealed", json(R"({"questionId": "q2", "correctCount": 3})"));
+        const auto revealed =
+            parseHostEvent("revealed", jsonValue(R"({"questionId": "q2", "correctCount": 3})"));
         QCOMPARE(std::get<RevealedEvent>(*revealed).reveal.correctCount, 3);
-        const auto autoEvent = parseHostEvent("auto", json(R"({"paused": true, "next": "reveal"})"));
+        const auto autoEvent = parseHostEvent("auto", jsonValue(R"({"paused": true, "next": "reveal"})"));
         QCOMPARE(std::get<AutoEvent>(*autoEvent).autoInfo.next, std::optional(AutoStep::Reveal));
     }
 
@@ -84,15 +74,15 @@ private slots:
     void payloadOfAnotherKindReadsAsEmpty()
     {
         QFETCH(QString, payload);
-        const auto question = parseHostEvent("question", json(payload));
+        const auto question = parseHostEvent("question", jsonValue(payload));
         QCOMPARE(std::get<QuestionEvent>(*question).question, LiveQuestion{});
-        const auto locked = parseHostEvent("locked", json(payload));
+        const auto locked = parseHostEvent("locked", jsonValue(payload));
         QCOMPARE(std::get<LockedEvent>(*locked).questionId, "");
     }
 
     void unreadablePayloadIsLoggedAndDropped()
     {
-        const QJsonValue bad = json(R"({"questionId": "q1", "correctCount": 1e300})");
+        const QJsonValue bad = jsonValue(R"({"questionId": "q1", "correctCount": 1e300})");
         QVERIFY_THROWS_EXCEPTION(JsonReadError, readHostEvent("revealed", bad));
 
         QTest::ignoreMessage(
@@ -100,7 +90,7 @@ private slots:
             QRegularExpression("^Live test hub: revealed unreadable: number out of range: 1e\\+300$"));
         QVERIFY(!parseHostEvent("revealed", bad));
         // The next message reads as usual.
-        QVERIFY(parseHostEvent("revealed", json(R"({"questionId": "q1"})")));
+        QVERIFY(parseHostEvent("revealed", jsonValue(R"({"questionId": "q1"})")));
     }
 
     void serverNow_data()
@@ -120,7 +110,7 @@ private slots:
     {
         QFETCH(QString, payload);
         QFETCH(qint64, expected);
-        QCOMPARE(serverNowOf(json(payload)).value_or(-1), expected);
+        QCOMPARE(serverNowOf(jsonValue(payload)).value_or(-1), expected);
     }
 };
 

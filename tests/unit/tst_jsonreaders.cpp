@@ -1,24 +1,12 @@
 #include "api/jsonreaders.h"
+#include "support/testjson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
 using qv::JsonReadError;
-
-namespace {
-
-// One JSON value from its text; "absent" stands for a missing key.
-QJsonValue json(const QString &text)
-{
-    if (text == u"absent")
-        return QJsonValue(QJsonValue::Undefined);
-    const QJsonDocument doc = QJsonDocument::fromJson(("[" + text + "]").toUtf8());
-    Q_ASSERT(doc.isArray());
-    return doc.array().at(0);
-}
-
-} // namespace
+using qv::test::jsonValue;
 
 class TstJsonReaders : public QObject {
     Q_OBJECT
@@ -62,7 +50,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(qint64, fallback);
         QFETCH(qint64, expected);
-        QCOMPARE(qv::asInt(json(value), fallback), expected);
+        QCOMPARE(qv::asInt(jsonValue(value), fallback), expected);
     }
 
     void asIntRaisesForValuesNoWholeNumberCanHold_data()
@@ -74,14 +62,14 @@ private slots:
     void asIntRaisesForValuesNoWholeNumberCanHold()
     {
         QFETCH(QString, value);
-        QVERIFY_THROWS_EXCEPTION(JsonReadError, qv::asInt(json(value)));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, qv::asInt(jsonValue(value)));
     }
 
     void asInt32Clamps()
     {
-        QCOMPARE(qv::asInt32(json("1e12")), std::numeric_limits<int>::max());
-        QCOMPARE(qv::asInt32(json("-1e12")), std::numeric_limits<int>::min());
-        QCOMPARE(qv::asInt32(json("null"), 4), 4);
+        QCOMPARE(qv::asInt32(jsonValue("1e12")), std::numeric_limits<int>::max());
+        QCOMPARE(qv::asInt32(jsonValue("-1e12")), std::numeric_limits<int>::min());
+        QCOMPARE(qv::asInt32(jsonValue("null"), 4), 4);
     }
 
     void asBool_data()
@@ -104,7 +92,7 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(bool, expected);
-        QCOMPARE(qv::asBool(json(value)), expected);
+        QCOMPARE(qv::asBool(jsonValue(value)), expected);
     }
 
     void asDouble_data()
@@ -127,7 +115,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(bool, present);
         QFETCH(double, expected);
-        const auto d = qv::asDouble(json(value));
+        const auto d = qv::asDouble(jsonValue(value));
         QCOMPARE(d.has_value(), present);
         if (present)
             QCOMPARE(*d, expected);
@@ -160,7 +148,7 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(QString, expected);
-        QCOMPARE(qv::asString(json(value)), expected);
+        QCOMPARE(qv::asString(jsonValue(value)), expected);
     }
 
     void asStringList_data()
@@ -177,21 +165,21 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(QStringList, expected);
-        QCOMPARE(qv::asStringList(json(value)), expected);
+        QCOMPARE(qv::asStringList(jsonValue(value)), expected);
     }
 
     void asMapAndMapList()
     {
-        QVERIFY(!qv::asMap(json("[1]")));
-        QVERIFY(!qv::asMap(json("null")));
-        QVERIFY(!qv::asMap(json("absent")));
-        QCOMPARE(qv::asMap(json("{\"a\": 1}"))->value("a").toInt(), 1);
+        QVERIFY(!qv::asMap(jsonValue("[1]")));
+        QVERIFY(!qv::asMap(jsonValue("null")));
+        QVERIFY(!qv::asMap(jsonValue("absent")));
+        QCOMPARE(qv::asMap(jsonValue("{\"a\": 1}"))->value("a").toInt(), 1);
 
-        const auto list = qv::asMapList(json("[{\"a\": 1}, 2, null, \"x\", [], {\"a\": 2}]"));
+        const auto list = qv::asMapList(jsonValue("[{\"a\": 1}, 2, null, \"x\", [], {\"a\": 2}]"));
         QCOMPARE(list.size(), 2);
         QCOMPARE(list.at(0).value("a").toInt(), 1);
         QCOMPARE(list.at(1).value("a").toInt(), 2);
-        QVERIFY(qv::asMapList(json("{\"a\": 1}")).isEmpty());
+        QVERIFY(qv::asMapList(jsonValue("{\"a\": 1}")).isEmpty());
     }
 
     void asDate_data()
@@ -220,7 +208,7 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(QDateTime, expected);
-        const auto d = qv::asDate(json(value));
+        const auto d = qv::asDate(jsonValue(value));
         QCOMPARE(d.has_value(), expected.isValid());
         if (d) {
             QCOMPARE(d->toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
@@ -230,12 +218,12 @@ private slots:
 
     void asDateBeyondTheCalendarRaises()
     {
-        QVERIFY_THROWS_EXCEPTION(JsonReadError, qv::asDate(json("1e300")));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, qv::asDate(jsonValue("1e300")));
     }
 
     void firstPresentSkipsMissingAndNull()
     {
-        const QJsonObject o = qv::asMap(json("{\"a\": null, \"b\": 0, \"c\": 1}")).value();
+        const QJsonObject o = qv::asMap(jsonValue("{\"a\": null, \"b\": 0, \"c\": 1}")).value();
         QCOMPARE(qv::firstPresent(o, {u"x", u"a", u"b", u"c"}), QJsonValue(0));
         QVERIFY(qv::firstPresent(o, {u"x", u"a"}).isUndefined());
     }

@@ -7,6 +7,7 @@
 #include "api/livetestresult.h"
 #include "app/localclock.h"
 #include "live/serverclock.h"
+#include "support/testjson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,26 +15,8 @@
 #include <QTest>
 
 using namespace qv;
-
-namespace {
-
-QJsonValue json(const QString &text)
-{
-    if (text == u"absent")
-        return QJsonValue(QJsonValue::Undefined);
-    const QJsonDocument doc = QJsonDocument::fromJson(("[" + text + "]").toUtf8());
-    Q_ASSERT(doc.isArray());
-    return doc.array().at(0);
-}
-
-QJsonObject object(const QString &text)
-{
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    Q_ASSERT(doc.isObject());
-    return doc.object();
-}
-
-} // namespace
+using qv::test::jsonObject;
+using qv::test::jsonValue;
 
 class TstRecords : public QObject {
     Q_OBJECT
@@ -55,7 +38,7 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(SessionStatus, expected);
-        QCOMPARE(parseSessionStatus(json(value)), expected);
+        QCOMPARE(parseSessionStatus(jsonValue(value)), expected);
     }
 
     void questionType_data()
@@ -78,20 +61,20 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(QuestionType, expected);
-        QCOMPARE(parseQuestionType(json(value)), expected);
+        QCOMPARE(parseQuestionType(jsonValue(value)), expected);
     }
 
     void badgeAndAutoStep()
     {
-        QCOMPARE(parseLiveBadge(json("\"gold\"")), LiveBadge::Gold);
-        QCOMPARE(parseLiveBadge(json("\"Silver\"")), LiveBadge::Silver);
-        QCOMPARE(parseLiveBadge(json("\"BRONZE\"")), LiveBadge::Bronze);
-        QCOMPARE(parseLiveBadge(json("\"platinum\"")), LiveBadge::None);
-        QCOMPARE(parseLiveBadge(json("absent")), LiveBadge::None);
-        QCOMPARE(parseAutoStep(json("\"reveal\"")), std::optional(AutoStep::Reveal));
-        QCOMPARE(parseAutoStep(json("\"Finish\"")), std::optional(AutoStep::Finish));
-        QCOMPARE(parseAutoStep(json("\"wait\"")), std::nullopt);
-        QCOMPARE(parseAutoStep(json("null")), std::nullopt);
+        QCOMPARE(parseLiveBadge(jsonValue("\"gold\"")), LiveBadge::Gold);
+        QCOMPARE(parseLiveBadge(jsonValue("\"Silver\"")), LiveBadge::Silver);
+        QCOMPARE(parseLiveBadge(jsonValue("\"BRONZE\"")), LiveBadge::Bronze);
+        QCOMPARE(parseLiveBadge(jsonValue("\"platinum\"")), LiveBadge::None);
+        QCOMPARE(parseLiveBadge(jsonValue("absent")), LiveBadge::None);
+        QCOMPARE(parseAutoStep(jsonValue("\"reveal\"")), std::optional(AutoStep::Reveal));
+        QCOMPARE(parseAutoStep(jsonValue("\"Finish\"")), std::optional(AutoStep::Finish));
+        QCOMPARE(parseAutoStep(jsonValue("\"wait\"")), std::nullopt);
+        QCOMPARE(parseAutoStep(jsonValue("null")), std::nullopt);
     }
 
     void autoSettingsFromJson_data()
@@ -112,7 +95,7 @@ private slots:
         QFETCH(QString, payload);
         QFETCH(int, revealSeconds);
         QFETCH(int, autoStartSeconds);
-        const AutoSettings s = AutoSettings::fromJson(object(payload));
+        const AutoSettings s = AutoSettings::fromJson(jsonObject(payload));
         QCOMPARE(s.revealSeconds, revealSeconds);
         QCOMPARE(s.autoStartSeconds, autoStartSeconds);
     }
@@ -121,7 +104,7 @@ private slots:
     {
         const AutoSettings defaults;
         QCOMPARE(defaults, AutoSettings::fromJson({}));
-        QCOMPARE(defaults.toJson(), object(R"({"autoReveal": false, "autoNext": false, "revealSeconds": 8,
+        QCOMPARE(defaults.toJson(), jsonObject(R"({"autoReveal": false, "autoNext": false, "revealSeconds": 8,
                                                "autoStartSeconds": 0})"));
         const AutoSettings changed = defaults.copyWith({.autoNext = true, .revealSeconds = 12});
         QCOMPARE(changed.autoReveal, false);
@@ -135,7 +118,7 @@ private slots:
 
     void liveTestCard()
     {
-        const LiveTestCard c = LiveTestCard::fromJson(object(R"({"id": "t1", "title": "Algebra",
+        const LiveTestCard c = LiveTestCard::fromJson(jsonObject(R"({"id": "t1", "title": "Algebra",
             "courseIds": ["c1", "c2"], "courseTitles": ["Maths", "Physics"], "subjectTitle": " Numbers ",
             "questionCount": "10", "secondsPerQuestion": 20.0, "runs": 3, "lastRunAt": "2024-05-01T10:00:00Z",
             "autoReveal": true, "revealSeconds": 1})"));
@@ -148,14 +131,14 @@ private slots:
         QCOMPARE(c.autoSettings.autoReveal, true);
         QCOMPARE(c.autoSettings.revealSeconds, 3);
 
-        QCOMPARE(LiveTestCard::fromJson(object(R"({"subjectTitle": "  "})")).subjectTitle, std::nullopt);
-        QCOMPARE(LiveTestCard::fromJson(object(R"({"subjectTitle": 5})")).subjectTitle, std::nullopt);
+        QCOMPARE(LiveTestCard::fromJson(jsonObject(R"({"subjectTitle": "  "})")).subjectTitle, std::nullopt);
+        QCOMPARE(LiveTestCard::fromJson(jsonObject(R"({"subjectTitle": 5})")).subjectTitle, std::nullopt);
         QCOMPARE(LiveTestCard::fromJson({}).lastRunAt, std::nullopt);
     }
 
     void liveTestBatch()
     {
-        const LiveTestBatch b = LiveTestBatch::fromJson(object(
+        const LiveTestBatch b = LiveTestBatch::fromJson(jsonObject(
             R"({"batchId": 7, "batchName": "A", "courseId": "c", "courseTitle": "Maths", "studentCount": "31"})"));
         QCOMPARE(b.batchId, "7");
         QCOMPARE(b.studentCount, 31);
@@ -181,7 +164,7 @@ private slots:
         QFETCH(QString, payload);
         QFETCH(QString, id);
         QFETCH(bool, isWholeCourse);
-        const LiveTestSession s = LiveTestSession::fromJson(object(payload));
+        const LiveTestSession s = LiveTestSession::fromJson(jsonObject(payload));
         QCOMPARE(s.id, id);
         QCOMPARE(s.isWholeCourse(), isWholeCourse);
         QCOMPARE(s.status, SessionStatus::Running);
@@ -219,7 +202,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, name);
         QFETCH(qint64, figure);
-        const auto a = Award::parse(json(value));
+        const auto a = Award::parse(jsonValue(value));
         QCOMPARE(a.has_value(), !name.isEmpty());
         if (a) {
             QCOMPARE(a->name, name);
@@ -230,16 +213,16 @@ private slots:
     void awards()
     {
         const Awards a =
-            Awards::fromJson(json(R"({"fastest": "Ada", "streak": {"name": "Bo", "count": 5}})"));
+            Awards::fromJson(jsonValue(R"({"fastest": "Ada", "streak": {"name": "Bo", "count": 5}})"));
         QCOMPARE(a.fastest, std::optional(Award{"Ada", 0}));
         QCOMPARE(a.streak, std::optional(Award{"Bo", 5}));
-        QCOMPARE(Awards::fromJson(json("[\"Ada\"]")), Awards{});
-        QCOMPARE(Awards::fromJson(json("absent")), Awards{});
+        QCOMPARE(Awards::fromJson(jsonValue("[\"Ada\"]")), Awards{});
+        QCOMPARE(Awards::fromJson(jsonValue("absent")), Awards{});
     }
 
     void resultSortsLeaderboardAndQuestions()
     {
-        const LiveTestResult r = LiveTestResult::fromJson(object(R"({
+        const LiveTestResult r = LiveTestResult::fromJson(jsonObject(R"({
             "session": {"id": "s1", "averagePercent": "71.5"},
             "leaderboard": [{"rank": 3, "name": "C"}, {"rank": 1, "name": "A", "badge": "gold"}, 7,
                             {"rank": 2, "name": "B"}],
@@ -261,7 +244,7 @@ private slots:
         QCOMPARE(f.awards.fastest, std::optional(Award{"A", 900}));
         QCOMPARE(f.averagePercent, std::optional(71.5));
 
-        const LiveTestResult empty = LiveTestResult::fromJson(object(R"({"session": "s1"})"));
+        const LiveTestResult empty = LiveTestResult::fromJson(jsonObject(R"({"session": "s1"})"));
         QCOMPARE(empty.session, LiveTestSession{});
         QVERIFY(empty.leaderboard.isEmpty());
     }
@@ -286,7 +269,7 @@ private slots:
     {
         QFETCH(QString, payload);
         QFETCH(qint64, deadlineTs);
-        QCOMPARE(LiveQuestion::fromJson(object(payload)).deadlineTs, deadlineTs);
+        QCOMPARE(LiveQuestion::fromJson(jsonObject(payload)).deadlineTs, deadlineTs);
     }
 
     void questionImageUrl_data()
@@ -316,13 +299,13 @@ private slots:
     {
         QFETCH(QString, payload);
         QFETCH(QString, imageUrl);
-        const auto url = LiveQuestion::fromJson(object(payload)).imageUrl();
+        const auto url = LiveQuestion::fromJson(jsonObject(payload)).imageUrl();
         QCOMPARE(url.value_or(QString()), imageUrl);
     }
 
     void questionFields()
     {
-        const LiveQuestion q = LiveQuestion::fromJson(object(R"({"index": 2, "total": 10, "id": "x",
+        const LiveQuestion q = LiveQuestion::fromJson(jsonObject(R"({"index": 2, "total": 10, "id": "x",
             "questionId": "q3", "text": "2+2?", "type": "number", "timeLimitMs": 20000,
             "options": [{"id": "a", "text": "4"}, "junk", {"id": "b", "text": 5}], "passage": "  Read.  "})"));
         QCOMPARE(q.index, 2);
@@ -331,8 +314,8 @@ private slots:
         QCOMPARE(q.type, QuestionType::Numeric);
         QCOMPARE(q.options, (QList<LiveOption>{{"a", "4"}, {"b", "5"}}));
         QCOMPARE(q.passage, std::optional<QString>("Read."));
-        QCOMPARE(LiveQuestion::fromJson(object(R"({"passage": " "})")).passage, std::nullopt);
-        QCOMPARE(LiveQuestion::fromJson(object(R"({"id": "only"})")).id, "only");
+        QCOMPARE(LiveQuestion::fromJson(jsonObject(R"({"passage": " "})")).passage, std::nullopt);
+        QCOMPARE(LiveQuestion::fromJson(jsonObject(R"({"id": "only"})")).id, "only");
     }
 
     void questionRemainingMs_data()
@@ -369,14 +352,15 @@ private slots:
 
     void lobbyJoinedFallsBackToNames()
     {
-        const LobbyInfo l = LobbyInfo::fromJson(object(R"({"invited": 5, "joinedNames": ["a", "b", "c"]})"));
+        const LobbyInfo l =
+            LobbyInfo::fromJson(jsonObject(R"({"invited": 5, "joinedNames": ["a", "b", "c"]})"));
         QCOMPARE(l.joined, 3);
-        QCOMPARE(LobbyInfo::fromJson(object(R"({"joined": 4, "joinedNames": ["a"]})")).joined, 4);
+        QCOMPARE(LobbyInfo::fromJson(jsonObject(R"({"joined": 4, "joinedNames": ["a"]})")).joined, 4);
     }
 
     void revealPickedBy()
     {
-        const RevealInfo r = RevealInfo::fromJson(object(R"({"correctValue": "42", "answers": [
+        const RevealInfo r = RevealInfo::fromJson(jsonObject(R"({"correctValue": "42", "answers": [
             {"name": "A", "optionIds": ["a", "b"]}, {"name": "B", "optionIds": ["b", "b"], "correct": "true"},
             {"name": "C", "optionIds": ["c"]}]})"));
         QCOMPARE(r.questionId, "");
@@ -404,7 +388,7 @@ private slots:
         QFETCH(QString, payload);
         QFETCH(bool, hasNextAt);
         QFETCH(qint64, nextAt);
-        const AutoInfo a = AutoInfo::fromJson(object(payload));
+        const AutoInfo a = AutoInfo::fromJson(jsonObject(payload));
         QCOMPARE(a.nextAt.has_value(), hasNextAt);
         if (hasNextAt)
             QCOMPARE(*a.nextAt, nextAt);
@@ -434,7 +418,7 @@ private slots:
         QFETCH(QString, payload);
         QFETCH(bool, locked);
         QFETCH(bool, revealed);
-        const HostSnapshot s = HostSnapshot::fromJson(object(payload));
+        const HostSnapshot s = HostSnapshot::fromJson(jsonObject(payload));
         QCOMPARE(s.locked, locked);
         QCOMPARE(s.revealed.has_value(), revealed);
     }
@@ -461,14 +445,14 @@ private slots:
         QFETCH(QString, payload);
         QFETCH(SessionStatus, status);
         QFETCH(int, total);
-        const HostSnapshot s = HostSnapshot::fromJson(object(payload));
+        const HostSnapshot s = HostSnapshot::fromJson(jsonObject(payload));
         QCOMPARE(s.status, status);
         QCOMPARE(s.total, total);
     }
 
     void snapshotParts()
     {
-        const HostSnapshot s = HostSnapshot::fromJson(object(R"({"serverNow": 1700000000000,
+        const HostSnapshot s = HostSnapshot::fromJson(jsonObject(R"({"serverNow": 1700000000000,
             "session": {"id": "s1", "title": "Quiz"}, "lobby": {"joinedNames": ["a"]}, "question": {"index": 1},
             "answered": {"count": 2, "of": 3}, "finished": {"averagePercent": 50}, "auto": {"paused": true}})"));
         QCOMPARE(s.serverNow, qint64(1700000000000));
@@ -480,7 +464,7 @@ private slots:
         QCOMPARE(s.autoInfo->paused, true);
 
         const HostSnapshot none =
-            HostSnapshot::fromJson(object(R"({"session": 1, "lobby": [], "auto": "x"})"));
+            HostSnapshot::fromJson(jsonObject(R"({"session": 1, "lobby": [], "auto": "x"})"));
         QCOMPARE(none, HostSnapshot{});
     }
 
@@ -488,7 +472,7 @@ private slots:
     {
         QQmlEngine engine;
         const LiveQuestion q = LiveQuestion::fromJson(
-            object(R"({"questionId": "q1", "options": [{"id": "a", "text": "A"}], "mediaUrl": "u"})"));
+            jsonObject(R"({"questionId": "q1", "options": [{"id": "a", "text": "A"}], "mediaUrl": "u"})"));
         engine.globalObject().setProperty("q", engine.toScriptValue(q));
         engine.globalObject().setProperty("snap", engine.toScriptValue(HostSnapshot{}));
         const auto eval = [&engine](const QString &code) { return engine.evaluate(code).toString(); };
@@ -500,7 +484,8 @@ private slots:
 
     void recordsReachQmlAsValues()
     {
-        const LiveQuestion q = LiveQuestion::fromJson(object(R"({"options": [{"id": "a", "text": "A"}]})"));
+        const LiveQuestion q =
+            LiveQuestion::fromJson(jsonObject(R"({"options": [{"id": "a", "text": "A"}]})"));
         const QVariant v = QVariant::fromValue(q);
         const QMetaObject &mo = LiveQuestion::staticMetaObject;
         const QVariantList options =

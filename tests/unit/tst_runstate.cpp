@@ -1,4 +1,5 @@
 #include "live/runstate.h"
+#include "support/testjson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -6,18 +7,12 @@
 #include <functional>
 
 using namespace qv;
+using qv::test::jsonObject;
 
 using Expect = std::function<RunState(RunState)>;
 Q_DECLARE_METATYPE(Expect)
 
 namespace {
-
-QJsonObject object(const QString &text)
-{
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    Q_ASSERT(doc.isObject());
-    return doc.object();
-}
 
 LiveQuestion question(int index, const QString &id, int total = 0)
 {
@@ -326,7 +321,7 @@ private slots:
         QFETCH(QString, snapshot);
         QFETCH(Expect, expect);
         const RunState expected = expect(state);
-        const RunState actual = RunState::fromSnapshot(state, HostSnapshot::fromJson(object(snapshot)));
+        const RunState actual = RunState::fromSnapshot(state, HostSnapshot::fromJson(jsonObject(snapshot)));
         QCOMPARE(actual.phase, expected.phase);
         QCOMPARE(actual.total, expected.total);
         QCOMPARE(actual.title, expected.title);

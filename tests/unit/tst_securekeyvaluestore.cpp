@@ -39,12 +39,7 @@ class TstSecureKeyValueStore : public QObject {
     FakeSecureStorage *m_fake = nullptr;
 
 private slots:
-    void init()
-    {
-        auto fake = std::make_unique<FakeSecureStorage>();
-        m_fake = fake.get();
-        qv::Platform::registerSecureStorage(std::move(fake));
-    }
+    void init() { m_fake = FakeSecureStorage::install(); }
     void cleanup() { qv::Platform::reset(); }
 
     void writesReadsReplacesAndDeletes()

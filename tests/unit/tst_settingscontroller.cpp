@@ -27,12 +27,7 @@ class TstSettingsController : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        auto fake = std::make_unique<FakeSecureStorage>();
-        m_fake = fake.get();
-        qv::Platform::registerSecureStorage(std::move(fake));
-    }
+    void init() { m_fake = FakeSecureStorage::install(); }
     void cleanup() { qv::Platform::reset(); }
 
     void startsFromTheInitialSettings()

@@ -28,12 +28,7 @@ class TstStartupReaders : public QObject {
     FakeSecureStorage *m_fake = nullptr;
 
 private slots:
-    void init()
-    {
-        auto fake = std::make_unique<FakeSecureStorage>();
-        m_fake = fake.get();
-        qv::Platform::registerSecureStorage(std::move(fake));
-    }
+    void init() { m_fake = FakeSecureStorage::install(); }
     void cleanup() { qv::Platform::reset(); }
 
     void loadSession_data()
