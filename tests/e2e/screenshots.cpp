@@ -3,7 +3,7 @@
 // (xvfb-run), see scripts/screenshots.
 #include "appdriver.h"
 #include "fakeplatform.h"
-#include "fakesecurestorage.h"
+#include "support/fakesecurestorage.h"
 
 #include "app/appconfig.h"
 #include "app/platform/platform.h"

@@ -1,6 +1,6 @@
 #include "appdriver.h"
 #include "fakeplatform.h"
-#include "fakesecurestorage.h"
+#include "support/fakesecurestorage.h"
 
 #include "api/livetestcard.h"
 #include "api/livetestsession.h"

@@ -1,7 +1,7 @@
 #include "app/fullscreen.h"
 #include "app/platform/platform.h"
 #include "app/platform/platformerror.h"
-#include "logcapture.h"
+#include "support/logcapture.h"
 
 #include <QTest>
 

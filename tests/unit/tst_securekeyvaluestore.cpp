@@ -1,8 +1,8 @@
 #include "app/platform/platform.h"
 #include "store/securekeyvaluestore.h"
 
-#include "fakesecurestorage.h"
-#include "logcapture.h"
+#include "support/fakesecurestorage.h"
+#include "support/logcapture.h"
 
 #include <QTest>
 #include <stdexcept>

@@ -2,8 +2,8 @@
 #include "store/securekeyvaluestore.h"
 #include "store/settingscontroller.h"
 
-#include "fakesecurestorage.h"
-#include "logcapture.h"
+#include "support/fakesecurestorage.h"
+#include "support/logcapture.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

@@ -4,8 +4,8 @@
 #include "store/securekeyvaluestore.h"
 #include "store/startupreaders.h"
 
-#include "fakesecurestorage.h"
-#include "logcapture.h"
+#include "support/fakesecurestorage.h"
+#include "support/logcapture.h"
 
 #include <QTest>
 
