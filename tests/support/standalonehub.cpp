@@ -1,0 +1,39 @@
+#include "standalonehub.h"
+
+#include "httpserver.h"
+#include "signalrhub.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <unistd.h>
+
+namespace qv {
+
+int serveHubUntilInputCloses(int argc, char **argv, const char *programName, const QString &path,
+                             const std::function<void(SignalrHub &)> &script)
+{
+    QCoreApplication app(argc, argv);
+    HttpServer server;
+    if (!server.listen()) {
+        std::fprintf(stderr, "%s: cannot listen on loopback\n", programName);
+        return 1;
+    }
+    SignalrHub hub(&server, path);
+    script(hub);
+    std::printf("HUB %s%s\nPORT %d\n", qPrintable(server.baseUrl().toString()), qPrintable(path),
+                server.port());
+    std::fflush(stdout);
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&input] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+        }
+    });
+    return app.exec();
+}
+
+} // namespace qv
