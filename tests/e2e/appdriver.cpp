@@ -127,7 +127,16 @@ void AppDriver::click(QQuickItem *item)
     if (!settled)
         qWarning("AppDriver: the screens are still changing");
     ensureVisible(item);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    // An item that has just appeared may not be laid out yet (a column positions its children in the next
+    // polish, a popup grows and re-centres as its rows arrive): click only once it has stayed put.
+    const auto centreOf = [item] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
+    QPointF centre = centreOf();
+    for (int still = 0, tries = 0; still < 2 && tries < 100; ++tries) {
+        QTest::qWait(20);
+        const QPointF now = centreOf();
+        still = now == centre ? still + 1 : 0;
+        centre = now;
+    }
     QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
