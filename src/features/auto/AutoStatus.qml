@@ -49,7 +49,7 @@ Rectangle {
             color: strip.accent
         }
         QvText {
-            id: text
+            id: statusLine
             objectName: "auto.text"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, row.width - 28 - button.width - 2 * row.spacing)

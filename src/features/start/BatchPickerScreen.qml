@@ -295,6 +295,9 @@ Rectangle {
         }
     }
 
+    // The keyboard starts at the top of this screen, not on the home screen's hidden tile.
+    StackView.onActivated: back.forceActiveFocus()
+
     Connections {
         target: screen.Window.window
         function onActiveFocusItemChanged() { scroller.reveal(screen.Window.activeFocusItem) }
