@@ -17,7 +17,9 @@ Rectangle {
     readonly property alias view: view
     readonly property color accent: view.paused ? Qv.amber : Qv.aqua
 
-    implicitWidth: row.implicitWidth + 2 * 8 + 12
+    // The text takes what the icon and the button leave; it is cut with an ellipsis when the bar is short.
+    readonly property real fixedWidth: 20 + 28 + 12 + 12 + button.implicitWidth + 8
+    implicitWidth: fixedWidth + statusLine.implicitWidth
     implicitHeight: Math.max(56, row.implicitHeight + 8)
     radius: height / 2
     color: Qt.rgba(accent.r, accent.g, accent.b, 0.1)
@@ -38,13 +40,12 @@ Rectangle {
     Row {
         id: row
         x: 20
-        width: strip.width - x - 8
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
 
         Icon {
             anchors.verticalCenter: parent.verticalCenter
-            name: view.paused ? "back_hand" : "smart_toy"
+            name: view.paused ? "pan_tool" : "smart_toy"
             size: 28
             color: strip.accent
         }
@@ -52,7 +53,7 @@ Rectangle {
             id: statusLine
             objectName: "auto.text"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, row.width - 28 - button.width - 2 * row.spacing)
+            width: Math.max(0, Math.min(implicitWidth, strip.width - strip.fixedWidth))
             role: "titleMedium"
             color: Qv.stageText
             text: L10n.autoLabel + " · " + view.statusText
