@@ -20,7 +20,7 @@ Rectangle {
     // The text takes what the icon and the button leave; it is cut with an ellipsis when the bar is short.
     readonly property real fixedWidth: 20 + 28 + 12 + 12 + button.implicitWidth + 8
     implicitWidth: fixedWidth + statusLine.implicitWidth
-    implicitHeight: Math.max(56, row.implicitHeight + 8)
+    implicitHeight: Math.max(56, statusLine.implicitHeight + 16, button.implicitHeight + 8)
     radius: height / 2
     color: Qt.rgba(accent.r, accent.g, accent.b, 0.1)
     border.width: 1.5
@@ -37,13 +37,13 @@ Rectangle {
         value: strip.info
     }
 
-    Row {
-        id: row
-        x: 20
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+    // Placed by hand, not by a Row, so the strip lays out at once, also before it is in a window.
+    Item {
+        anchors.fill: parent
 
         Icon {
+            id: icon
+            x: 20
             anchors.verticalCenter: parent.verticalCenter
             name: view.paused ? "pan_tool" : "smart_toy"
             size: 28
@@ -52,6 +52,7 @@ Rectangle {
         QvText {
             id: statusLine
             objectName: "auto.text"
+            x: icon.x + icon.width + 12
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, Math.min(implicitWidth, strip.width - strip.fixedWidth))
             role: "titleMedium"
@@ -65,6 +66,7 @@ Rectangle {
         QvButton {
             id: button
             objectName: view.paused ? "auto.resume" : "auto.pause"
+            x: statusLine.x + statusLine.width + 12
             anchors.verticalCenter: parent.verticalCenter
             kind: "text"
             minimumHeight: 48
