@@ -259,6 +259,29 @@ private slots:
         QTRY_VERIFY(app->shows("home.screen"));
     }
 
+    void batchesThatFailToLoadOfferTryAgain()
+    {
+        auto app = signedInApp();
+        // A test of the other coaching: the backend refuses its batches.
+        app->container()->router()->push(QStringLiteral("/start/lt-reading"));
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("picker.failed"), 10000);
+        QCOMPARE(app->text("picker.title"), QStringLiteral("Who takes this test?"));
+        QQuickItem *pane = app->find("picker.failed");
+        QCOMPARE(AppDriver::findBelow(pane, "error.message")->property("text").toString(),
+                 QStringLiteral("Live test not found."));
+        QVERIFY(!app->shows("picker.content"));
+        QVERIFY(!app->shows("batches.open"));
+        LoadedEntry *batches =
+            app->container()->entries()->findLoaded(QStringLiteral("batches"), QStringLiteral("lt-reading"));
+        QVERIFY(batches);
+        const int loads = batches->loadCount();
+        app->click(AppDriver::findBelow(pane, "error.retry"));
+        QTRY_COMPARE(batches->loadCount(), loads + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("picker.failed"), 10000);
+        app->click("picker.back");
+        QTRY_COMPARE(app->container()->router()->location(), QStringLiteral("/"));
+    }
+
     void keyboardAlone()
     {
         auto app = signedInApp();
