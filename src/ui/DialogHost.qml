@@ -19,7 +19,11 @@ Item {
         ConfirmDialog {}
     }
 
-    Toast { id: messageBar }
+    Toast {
+        id: messageBar
+        property int messageId: 0
+        onActionTriggered: Dialogs.act(messageId)
+    }
 
     Connections {
         target: Dialogs
@@ -37,7 +41,13 @@ Item {
         }
         function onToastRequested(text) {
             // A newer message replaces the one on screen.
+            messageBar.messageId = 0
             messageBar.show(text)
+        }
+        function onMessageRequested(id, text, actionLabel, durationMs, persist) {
+            messageBar.hide()
+            messageBar.messageId = id
+            messageBar.showMessage(text, actionLabel, durationMs, persist)
         }
     }
 

@@ -9,11 +9,14 @@ T.Button {
     property string kind: "filled"
     property bool danger: false
     property string iconName
+    // A label colour for a button on a dark surface (the message bar); undefined keeps the theme's.
+    property var labelColorOverride: undefined
 
     readonly property bool filled: kind === "filled"
     readonly property bool outlined: kind === "outlined"
     readonly property color fillColor: danger ? Qv.dangerRed : Qv.brand
-    readonly property color labelColor: !enabled ? Qv.inkFaint
+    readonly property color labelColor: labelColorOverride !== undefined && enabled ? labelColorOverride
+                                      : !enabled ? Qv.inkFaint
                                       : filled ? "white"
                                       : outlined ? Qv.ink
                                       : (danger ? Qv.dangerRed : Qv.brand)
