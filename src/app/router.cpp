@@ -77,8 +77,9 @@ QUrl Router::screenUrl(Route route)
         return QUrl(QStringLiteral("qrc:/Quorvant/features/login/LoginScreen.qml"));
     case Route::Home:
         return QUrl(QStringLiteral("qrc:/Quorvant/features/home/HomeScreen.qml"));
-    case Route::Start:
     case Route::Run:
+        return QUrl(QStringLiteral("qrc:/Quorvant/features/run/RunScreen.qml"));
+    case Route::Start:
     case Route::Result:
     case Route::Show:
         return placeholder;
