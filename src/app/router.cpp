@@ -77,12 +77,13 @@ QUrl Router::screenUrl(Route route)
         return QUrl(QStringLiteral("qrc:/Quorvant/features/login/LoginScreen.qml"));
     case Route::Home:
         return QUrl(QStringLiteral("qrc:/Quorvant/features/home/HomeScreen.qml"));
+    case Route::Run:
+        return QUrl(QStringLiteral("qrc:/Quorvant/features/run/RunScreen.qml"));
     case Route::Result:
         return QUrl(QStringLiteral("qrc:/Quorvant/features/results/ResultScreen.qml"));
     case Route::Show:
         return QUrl(QStringLiteral("qrc:/Quorvant/features/results/show/PastResultsShowScreen.qml"));
     case Route::Start:
-    case Route::Run:
         return placeholder;
     case Route::NotFound:
         return QUrl(QStringLiteral("qrc:/Quorvant/app/NotFoundPage.qml"));
