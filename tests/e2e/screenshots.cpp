@@ -1,5 +1,6 @@
 // Saves pictures of the real screens against the demo backend, for the README: the sign-in screen, both
-// home tabs and the settings dialog, at 1440x900 and at 1024x640 with text at 175 %. Run under a display
+// home tabs, the settings dialog, a past run's result screen, its leaderboard dialog and report message, and
+// its results show, at 1440x900 and at 1024x640 with text at 175 %. Run under a display
 // (xvfb-run), see scripts/screenshots.
 #include "appdriver.h"
 #include "fakeplatform.h"
@@ -34,6 +35,37 @@ bool save(AppDriver &app, const QString &path)
     return true;
 }
 
+// A finished run of the seed data with ten or more students, and the seed run of one student.
+bool shootResults(AppDriver &app, const QString &folder, const QString &prefix)
+{
+    auto *router = app.container()->router();
+    router->push(QStringLiteral("/results/run-1003"));
+    bool ok = waitFor([&] { return app.shows("result.body"); });
+    ok = ok && save(app, folder + "/" + prefix + "-result.png");
+
+    app.click(QStringLiteral("result.download"));
+    ok = ok && waitFor([&] { return app.shows("toast.action"); });
+    ok = ok && save(app, folder + "/" + prefix + "-report-saved.png");
+
+    router->push(QStringLiteral("/results/run-1003/show"));
+    ok = ok && waitFor([&] { return app.shows("show"); });
+    // The winner's step: every row in, the podium up, confetti falling.
+    ok = ok && waitFor([&] { return app.find("show.confetti") != nullptr; });
+    QTest::qWait(1200);
+    ok = ok && save(app, folder + "/" + prefix + "-show.png");
+    ok = ok && waitFor([&] { return app.shows("show.playAgain"); });
+    ok = ok && save(app, folder + "/" + prefix + "-show-done.png");
+
+    app.click(QStringLiteral("show.fullLeaderboard"));
+    ok = ok && waitFor([&] { return app.shows("leaderboard.dialog.table"); });
+    ok = ok && save(app, folder + "/" + prefix + "-leaderboard.png");
+    QTest::keyClick(app.view(), Qt::Key_Escape);
+    ok = ok && waitFor([&] { return !app.shows("leaderboard.dialog.table"); });
+    app.click(QStringLiteral("show.close"));
+    ok = ok && waitFor([&] { return app.shows("result.body"); });
+    return ok;
+}
+
 bool shoot(const QString &folder, const QString &prefix, QSize size, double textScale, qv::demo::DemoBackend &backend)
 {
     const QString base = backend.baseUrl().toString();
@@ -60,7 +92,9 @@ bool shoot(const QString &folder, const QString &prefix, QSize size, double text
     app.click(QStringLiteral("home.account"));
     ok = ok && waitFor([&] { return app.shows("settings.dialog") && app.shows("settings.switchCoaching"); });
     ok = ok && save(app, folder + "/" + prefix + "-settings.png");
-    return ok;
+    QTest::keyClick(app.view(), Qt::Key_Escape);
+    ok = ok && waitFor([&] { return !app.shows("settings.dialog"); });
+    return shootResults(app, folder, prefix) && ok;
 }
 
 } // namespace

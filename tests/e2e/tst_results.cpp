@@ -84,12 +84,14 @@ private:
             return {};
         const QString id = run->id;
         engine.host(host->userId, id);
-        QTest::qWaitFor([&] { return engine.run(id)->joined.size() == engine.run(id)->invited.size(); },
-                        5000);
+        // Most of the class joins at once; a few only when invited again, which this run does without.
+        if (!QTest::qWaitFor([&] { return engine.run(id)->joined.size() >= 4; }, 5000))
+            qWarning("too few students joined");
         for (int i = 0; i < engine.run(id)->questions.size(); ++i) {
             engine.showQuestion(host->userId, id, i);
-            QTest::qWaitFor(
-                [&] { return engine.run(id)->answers.at(i).size() >= engine.run(id)->joined.size(); }, 5000);
+            // Some never answer: give the others a moment.
+            (void)QTest::qWaitFor(
+                [&] { return engine.run(id)->answers.at(i).size() >= engine.run(id)->joined.size(); }, 500);
             engine.reveal(host->userId, id);
         }
         engine.finish(host->userId, id);
@@ -221,6 +223,14 @@ private slots:
         auto app = signedInApp();
         app->click("home.tab.past");
         QTRY_VERIFY_WITH_TIMEOUT(app->shows("pastRun.run-1003"), 10000);
+        // The tab slides in before its tiles can be tapped.
+        QTRY_COMPARE(app->find("home.pages")
+                         ->property("contentItem")
+                         .value<QQuickItem *>()
+                         ->property("moving")
+                         .toBool(),
+                     false);
+        QTest::qWait(400);
         app->click("pastRun.run-1003");
         QTRY_VERIFY_WITH_TIMEOUT(app->shows("result.body"), 10000);
         QCOMPARE(app->text("result.title"), m_backend->engine().run("run-1003")->title);
