@@ -8,6 +8,7 @@
 
 #include "app/appconfig.h"
 #include "app/platform/platform.h"
+#include "app/router.h"
 #include "demobackend.h"
 #include "store/securekeyvaluestore.h"
 
@@ -46,6 +47,8 @@ bool shootResults(AppDriver &app, const QString &folder, const QString &prefix)
     app.click(QStringLiteral("result.download"));
     ok = ok && waitFor([&] { return app.shows("toast.action"); });
     ok = ok && save(app, folder + "/" + prefix + "-report-saved.png");
+    app.click(QStringLiteral("toast.text"));
+    ok = ok && waitFor([&] { return !app.shows("toast.text"); });
 
     router->push(QStringLiteral("/results/run-1003/show"));
     ok = ok && waitFor([&] { return app.shows("show"); });
@@ -66,7 +69,8 @@ bool shootResults(AppDriver &app, const QString &folder, const QString &prefix)
     return ok;
 }
 
-bool shoot(const QString &folder, const QString &prefix, QSize size, double textScale, qv::demo::DemoBackend &backend)
+bool shoot(const QString &folder, const QString &prefix, QSize size, double textScale,
+           qv::demo::DemoBackend &backend)
 {
     const QString base = backend.baseUrl().toString();
     qv::AppSettings settings;
@@ -80,7 +84,8 @@ bool shoot(const QString &folder, const QString &prefix, QSize size, double text
     ok = ok && save(app, folder + "/" + prefix + "-signin.png");
 
     app.signIn(QStringLiteral("teacher@demo.test"), QStringLiteral("quorvant-demo"));
-    ok = ok && waitFor([&] { return app.shows("liveTests.grid") && !app.findAll("liveTest.start").isEmpty(); });
+    ok = ok &&
+         waitFor([&] { return app.shows("liveTests.grid") && !app.findAll("liveTest.start").isEmpty(); });
     ok = ok && save(app, folder + "/" + prefix + "-home-live.png");
 
     app.click(QStringLiteral("home.tab.past"));

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Quorvant
 
 // A loaded result: the pills, then the leaderboard card beside (or above) the awards and the questions.
-Item {
+// Cards keep a readable height; when the window is too short for them the body scrolls.
+Flickable {
     id: body
     objectName: "result.body"
     // LiveTestResult
@@ -12,6 +13,17 @@ Item {
     readonly property bool wide: width >= 1100
     readonly property var awards: ResultFacts.awardList(result.awards)
     readonly property real gap: 20
+    readonly property real boardMinHeight: 420
+    readonly property real questionsMinHeight: 320
+    readonly property real sideMinHeight: (awardsCard.visible ? awardsCard.height + gap : 0) + questionsMinHeight
+    readonly property real areaMinHeight: wide ? Math.max(boardMinHeight, sideMinHeight)
+                                               : boardMinHeight + gap + sideMinHeight
+
+    contentWidth: width
+    contentHeight: Math.max(height, 20 + pills.height + gap + areaMinHeight + 24)
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
 
     Flow {
         id: pills
@@ -47,7 +59,9 @@ Item {
             id: boardCard
             objectName: "result.leaderboardCard"
             width: body.wide ? (area.width - body.gap) * 7 / 11 : area.width
-            height: body.wide ? area.height : (area.height - body.gap) * 3 / 5
+            height: body.wide ? area.height
+                              : Math.max(body.boardMinHeight, area.height - body.gap - body.sideMinHeight,
+                                         (area.height - body.gap) * 3 / 5)
 
             QvText {
                 id: boardHeading
@@ -140,7 +154,8 @@ Item {
                 id: questionsCard
                 objectName: "result.questions"
                 width: parent.width
-                height: Math.max(120, side.height - (awardsCard.visible ? awardsCard.height + side.spacing : 0))
+                height: Math.max(body.questionsMinHeight,
+                                 side.height - (awardsCard.visible ? awardsCard.height + side.spacing : 0))
 
                 QvText {
                     id: questionsHeading

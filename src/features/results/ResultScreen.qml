@@ -31,13 +31,16 @@ Rectangle {
         id: bar
         objectName: "result.topBar"
         width: parent.width
-        height: Math.max(88, actions.implicitHeight + 24, title.implicitHeight + 24)
+        // Narrow windows put the actions under the title, so the title stays readable.
+        readonly property bool stacked: width - actions.implicitWidth - 48 - 80 < 320
+        height: stacked ? Math.max(88, title.implicitHeight + 24) + actions.implicitHeight + 16
+                        : Math.max(88, actions.implicitHeight + 24, title.implicitHeight + 24)
 
         IconButton {
             id: backButton
             objectName: "result.back"
             x: 12
-            anchors.verticalCenter: parent.verticalCenter
+            y: bar.stacked ? 12 : (bar.height - height) / 2
             iconName: "arrow_back"
             tooltip: L10n.backTooltip
             onClicked: screen.back()
@@ -48,9 +51,9 @@ Rectangle {
             objectName: "result.title"
             anchors.left: backButton.right
             anchors.leftMargin: 8
-            anchors.right: actions.left
-            anchors.rightMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
+            anchors.right: bar.stacked ? parent.right : actions.left
+            anchors.rightMargin: bar.stacked ? 24 : 16
+            anchors.verticalCenter: backButton.verticalCenter
             role: "headlineSmall"
             text: screen.loaded && screen.run ? screen.run.session.title : ""
             elide: Text.ElideRight
@@ -61,7 +64,7 @@ Rectangle {
             id: actions
             anchors.right: parent.right
             anchors.rightMargin: 24
-            anchors.verticalCenter: parent.verticalCenter
+            y: bar.stacked ? bar.height - height - 12 : (bar.height - height) / 2
             spacing: 12
             visible: screen.loaded
 

@@ -22,6 +22,7 @@ Item {
     readonly property var podium: ShowBoard.podiumColumns(leaderboard)
     readonly property var rankRows: ShowBoard.rankRowList(leaderboard)
     readonly property bool showRankColumn: middle.width >= 1000 && rankRows.length > 0
+    readonly property real middleMinHeight: awards.height + 20 + 280
 
     ShowSequence {
         id: sequence
@@ -98,7 +99,9 @@ Item {
         readonly property bool first: column.place === 1
         readonly property color tint: column.color
         readonly property real blockTarget: Math.max(44, column.heightFraction * height)
-        readonly property real fit: Math.min(1, Math.max(0.1, (height - blockTarget - 12) / Math.max(1, group.implicitHeight)))
+        // How far this place's group must shrink to fit above its block; the podium uses the smallest.
+        readonly property real ownFit: Math.min(1, Math.max(0.1, (height - blockTarget - 12) / Math.max(1, group.implicitHeight)))
+        property real fit: ownFit
 
         objectName: "show.podium." + column.place
 
@@ -198,182 +201,207 @@ Item {
         }
     }
 
-    Item {
-        id: header
-        objectName: "show.header"
-        x: 40
-        y: 28
-        width: parent.width - 80
-        height: Math.max(headings.implicitHeight, controls.implicitHeight)
+    // Everything but the confetti. The podium keeps a height it can be read at; when the window is too short
+    // for it (a small panel with large text) the show scrolls.
+    Flickable {
+        id: body
+        objectName: "show.body"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, 28 + header.height + 24 + show.middleMinHeight + 24 + actions.height + 28)
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
-        Column {
-            id: headings
-            width: parent.width - controls.width - 24
-            spacing: 6
-            QvText {
-                objectName: "show.heading"
-                role: "displayMedium"
-                color: Qv.stageText
-                text: L10n.resultsTitle
-            }
-            QvText {
-                objectName: "show.title"
-                width: parent.width
-                role: "titleLarge"
-                color: Qv.stageMuted
-                text: show.title
-                elide: Text.ElideRight
-                maximumLineCount: 1
-            }
-            Item { width: 1; height: 4 }
-            Flow {
-                width: parent.width
-                spacing: 10
-                Repeater {
-                    model: show.finished ? ResultFacts.showPillList(show.finished, show.total) : []
-                    delegate: Pill {
-                        required property var modelData
-                        required property int index
-                        objectName: "show.pill." + index
-                        large: true
-                        label: modelData.text
-                        iconName: modelData.icon
-                        color: modelData.color
+        Item {
+            id: header
+            objectName: "show.header"
+            x: 40
+            y: 28
+            width: parent.width - 80
+            height: Math.max(headings.implicitHeight, controls.implicitHeight)
+
+            Column {
+                id: headings
+                width: parent.width - controls.width - 24
+                spacing: 6
+                QvText {
+                    id: heading
+                    objectName: "show.heading"
+                    role: "displayMedium"
+                    color: Qv.stageText
+                    text: L10n.resultsTitle
+                }
+                QvText {
+                    id: showTitle
+                    objectName: "show.title"
+                    width: parent.width
+                    role: "titleLarge"
+                    color: Qv.stageMuted
+                    text: show.title
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Item { width: 1; height: 4 }
+                Flow {
+                    // Below the buttons on the right, the pills may use the whole width.
+                    width: heading.height + 6 + showTitle.height + 10 >= controls.height ? header.width : parent.width
+                    spacing: 10
+                    Repeater {
+                        model: show.finished ? ResultFacts.showPillList(show.finished, show.total) : []
+                        delegate: Pill {
+                            required property var modelData
+                            required property int index
+                            objectName: "show.pill." + index
+                            large: true
+                            label: modelData.text
+                            iconName: modelData.icon
+                            color: modelData.color
+                        }
                     }
                 }
             }
-        }
 
-        Row {
-            id: controls
-            anchors.right: parent.right
-            anchors.top: parent.top
-            spacing: 8
-            SoundToggle {
-                anchors.verticalCenter: parent.verticalCenter
-                muted: App.settings.muted
-                color: Qv.stageText
-            }
-            QvButton {
-                objectName: sequence.done ? "show.playAgain" : "show.skip"
-                anchors.verticalCenter: parent.verticalCenter
-                kind: "text"
-                labelColorOverride: Qv.stageText
-                iconName: sequence.done ? "replay" : "skip_next"
-                text: sequence.done ? L10n.playAgain : L10n.skipButton
-                onClicked: sequence.done ? sequence.start() : sequence.skip()
-            }
-        }
-    }
-
-    Item {
-        id: middle
-        objectName: "show.middle"
-        x: 40
-        anchors.top: header.bottom
-        anchors.topMargin: 24
-        anchors.bottom: actions.top
-        anchors.bottomMargin: 24
-        width: parent.width - 80
-
-        Column {
-            id: rankColumn
-            objectName: "show.rankColumn"
-            visible: show.showRankColumn
-            width: show.showRankColumn ? (middle.width - 32) * 4 / 10 : 0
-            height: parent.height
-            spacing: 10
-            readonly property real slotHeight: (height - 6 * spacing) / 7
-            Repeater {
-                model: show.rankRows
-                delegate: RankRow {
-                    required property var modelData
-                    width: rankColumn.width
-                    height: rankColumn.slotHeight
-                    row: modelData
+            Row {
+                id: controls
+                anchors.right: parent.right
+                anchors.top: parent.top
+                spacing: 8
+                SoundToggle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    muted: App.settings.muted
+                    color: Qv.stageText
+                }
+                QvButton {
+                    objectName: sequence.done ? "show.playAgain" : "show.skip"
+                    anchors.verticalCenter: parent.verticalCenter
+                    kind: "text"
+                    labelColorOverride: Qv.stageText
+                    iconName: sequence.done ? "replay" : "skip_next"
+                    text: sequence.done ? L10n.playAgain : L10n.skipButton
+                    onClicked: sequence.done ? sequence.start() : sequence.skip()
                 }
             }
         }
 
         Item {
-            id: podiumColumn
-            objectName: "show.podiumColumn"
-            x: show.showRankColumn ? rankColumn.width + 32 : 0
-            width: middle.width - x
-            height: parent.height
+            id: middle
+            objectName: "show.middle"
+            x: 40
+            anchors.top: header.bottom
+            anchors.topMargin: 24
+            anchors.bottom: actions.top
+            anchors.bottomMargin: 24
+            width: parent.width - 80
 
-            Row {
-                id: podium
-                objectName: "show.podium"
-                visible: show.podium.length > 0
-                width: Math.min(parent.width, 900)
-                anchors.horizontalCenter: parent.horizontalCenter
-                height: parent.height - awards.height - 20
-                spacing: 16
+            Column {
+                id: rankColumn
+                objectName: "show.rankColumn"
+                visible: show.showRankColumn
+                width: show.showRankColumn ? (middle.width - 32) * 4 / 10 : 0
+                height: parent.height
+                spacing: 10
+                readonly property real slotHeight: (height - 6 * spacing) / 7
                 Repeater {
-                    model: show.podium
-                    delegate: PodiumPlace {
+                    model: show.rankRows
+                    delegate: RankRow {
                         required property var modelData
-                        column: modelData
-                        width: (podium.width - (show.podium.length - 1) * podium.spacing) / show.podium.length
-                        height: podium.height
+                        width: rankColumn.width
+                        height: rankColumn.slotHeight
+                        row: modelData
                     }
                 }
             }
 
-            QvText {
-                objectName: "show.nobody"
-                visible: show.podium.length === 0
-                width: parent.width
-                anchors.centerIn: podium
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                role: "headlineSmall"
-                color: Qv.stageMuted
-                text: L10n.nobodyTookPart
+            Item {
+                id: podiumColumn
+                objectName: "show.podiumColumn"
+                x: show.showRankColumn ? rankColumn.width + 32 : 0
+                width: middle.width - x
+                height: parent.height
+
+                Row {
+                    id: podium
+                    objectName: "show.podium"
+                    // One scale for every place, so the winner never looks smaller than the others.
+                    readonly property real fit: {
+                        let f = 1
+                        for (let i = 0; i < children.length; ++i)
+                            if (children[i].ownFit !== undefined)
+                                f = Math.min(f, children[i].ownFit)
+                        return f
+                    }
+                    visible: show.podium.length > 0
+                    width: Math.min(parent.width, 900)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: parent.height - awards.height - 20
+                    spacing: 16
+                    Repeater {
+                        model: show.podium
+                        delegate: PodiumPlace {
+                            required property var modelData
+                            column: modelData
+                            fit: podium.fit
+                            width: (podium.width - (show.podium.length - 1) * podium.spacing) / show.podium.length
+                            height: podium.height
+                        }
+                    }
+                }
+
+                QvText {
+                    objectName: "show.nobody"
+                    visible: show.podium.length === 0
+                    width: parent.width
+                    anchors.centerIn: podium
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    role: "headlineSmall"
+                    color: Qv.stageMuted
+                    text: L10n.nobodyTookPart
+                }
+
+                ShowAwards {
+                    id: awards
+                    objectName: "show.awards"
+                    width: parent.width
+                    anchors.bottom: parent.bottom
+                    awards: show.finished ? ResultFacts.awardList(show.finished.awards) : []
+                    opacity: sequence.done ? 1 : 0
+                    Behavior on opacity { NumberAnimation { duration: 600 } }
+                }
             }
+        }
 
-            ShowAwards {
-                id: awards
-                objectName: "show.awards"
-                width: parent.width
-                anchors.bottom: parent.bottom
-                awards: show.finished ? ResultFacts.awardList(show.finished.awards) : []
-                opacity: sequence.done ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: 600 } }
+        Flow {
+            id: actions
+            objectName: "show.actions"
+            x: 40
+            width: parent.width - 80
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 28
+            spacing: 16
+            // Right to left, so the row ends at the right edge: "Close" is the last button.
+            layoutDirection: Qt.RightToLeft
+
+            StageButton {
+                objectName: "show.close"
+                text: L10n.closeButton
+                iconName: "check"
+                color: Qv.aqua
+                onClicked: if (show.closeAction) show.closeAction()
             }
-        }
-    }
-
-    Flow {
-        id: actions
-        objectName: "show.actions"
-        x: 40
-        width: parent.width - 80
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 28
-        spacing: 16
-        // Right to left, so the row ends at the right edge: "Close" is the last button.
-        layoutDirection: Qt.RightToLeft
-
-        StageButton {
-            objectName: "show.close"
-            text: L10n.closeButton
-            iconName: "check"
-            color: Qv.aqua
-            onClicked: if (show.closeAction) show.closeAction()
-        }
-        StageOutlineButton {
-            objectName: "show.report"
-            text: L10n.reportButton
-            iconName: "download"
-            onClicked: ReportDownload.start(show, show.sessionId, show.title)
-        }
-        StageOutlineButton {
-            objectName: "show.fullLeaderboard"
-            text: L10n.fullLeaderboard
-            iconName: "format_list_numbered"
-            onClicked: leaderboardDialog.open()
+            StageOutlineButton {
+                objectName: "show.report"
+                text: L10n.reportButton
+                iconName: "download"
+                onClicked: ReportDownload.start(show, show.sessionId, show.title)
+            }
+            StageOutlineButton {
+                objectName: "show.fullLeaderboard"
+                text: L10n.fullLeaderboard
+                iconName: "format_list_numbered"
+                onClicked: leaderboardDialog.open()
+            }
         }
     }
 
