@@ -2,6 +2,7 @@
 // place up and the confetti falling, beside an empty stage in the same window and run. Each scene asks for
 // a new frame as soon as the last one is on screen; the time between two swaps is one frame.
 #include "api/finishedinfo.h"
+#include "app/appentry.h"
 #include "app/container.h"
 #include "app/localclock.h"
 #include "features/results/show/showsequence.h"
@@ -86,10 +87,12 @@ Figures measure(QQuickView &view, int ms)
 QQuickItem *create(QQmlEngine &engine, QQuickItem *parent, const QByteArray &qml)
 {
     QQmlComponent component(&engine);
-    component.setData(qml, QUrl(QStringLiteral("bench:/Scene.qml")));
+    component.setData(qml, QUrl(QStringLiteral("qrc:/bench/Scene.qml")));
+    if (component.isLoading())
+        (void)QTest::qWaitFor([&] { return !component.isLoading(); }, 5000);
     auto *item = qobject_cast<QQuickItem *>(component.create());
     if (!item) {
-        qCritical().noquote() << component.errorString();
+        qCritical().noquote() << "scene not made:" << component.status() << component.errorString();
         return nullptr;
     }
     item->setParentItem(parent);
@@ -104,12 +107,14 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const int seconds = argc > 1 ? std::clamp(QString::fromLocal8Bit(argv[1]).toInt(), 2, 6) : 5;
 
-    qv::Container container({.store = std::make_shared<qv::MemoryKeyValueStore>()});
+    // The program's own window and module, signed out; the scenes cover it whole.
     QQuickView view;
-    view.resize(1440, 900);
-    view.setColor(Qt::black);
-    view.setSource(QUrl(QStringLiteral("data:text/plain,")));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1440, 900);
+    qv::AppSettings quiet;
+    quiet.muted = true;
+    qv::AppEntry::start(
+        &view, {.store = std::make_shared<qv::test::MemoryKeyValueStore>(), .initialSettings = quiet});
     view.show();
     if (!QTest::qWaitForWindowExposed(&view))
         return 1;
