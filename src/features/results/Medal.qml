@@ -22,17 +22,17 @@ Item {
 
     // The glow: growing translucent circles, so it shows with every renderer.
     Repeater {
-        model: 6
+        model: 3
         delegate: Rectangle {
             required property int index
-            readonly property real spread: medal.diameter * 0.25 * (index + 1) / 6
+            readonly property real spread: medal.diameter * 0.25 * (index + 1) / 3
             x: -spread
             y: -spread
             width: medal.diameter + 2 * spread
             height: width
             radius: width / 2
             color: medal.tint
-            opacity: 0.45 / 6
+            opacity: 0.45 / 3
         }
     }
 

@@ -147,12 +147,20 @@ int main(int argc, char *argv[])
     QTest::qWait(900);
     const Figures full = measure(view, std::min(seconds, 4) * 1000);
 
+    // The same show with everything up but no confetti: what the falling pieces cost.
+    sequence->start();
+    sequence->skip();
+    QTest::qWait(1500);
+    const Figures still = measure(view, std::min(seconds, 4) * 1000);
+
     std::printf("results show frame times at 1440x900 (ms)\n");
     std::printf("%-28s %8s %8s %8s %8s\n", "scene", "frames", "p50", "p95", "p99");
     std::printf("%-28s %8d %8.2f %8.2f %8.2f\n", "empty stage", empty.frames, empty.p50, empty.p95,
                 empty.p99);
     std::printf("%-28s %8d %8.2f %8.2f %8.2f\n", "show, winner with confetti", full.frames, full.p50,
                 full.p95, full.p99);
+    std::printf("%-28s %8d %8.2f %8.2f %8.2f\n", "show, all up, no confetti", still.frames, still.p50, still.p95,
+                still.p99);
     std::printf("p95 show / empty stage: %.2f\n", empty.p95 > 0 ? full.p95 / empty.p95 : 0.0);
     return 0;
 }

@@ -153,17 +153,17 @@ Item {
 
         // The glow of a raised block: growing translucent shapes, so it shows with every renderer.
         Repeater {
-            model: place.raised ? 6 : 0
+            model: place.raised ? 3 : 0
             delegate: Rectangle {
                 required property int index
-                readonly property real spread: 30 * (index + 1) / 6
+                readonly property real spread: 30 * (index + 1) / 3
                 x: block.x - spread
                 y: block.y - spread
                 width: block.width + 2 * spread
                 height: block.height + spread
                 radius: 18 + spread
                 color: place.tint
-                opacity: 0.35 / 6
+                opacity: 0.35 / 3
             }
         }
 
