@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quorvant
 
 // One run after the fact: who joined, the average, the leaderboard, the awards and how the class did on
