@@ -10,6 +10,9 @@
 #include "app/platform/platform.h"
 #include "app/router.h"
 #include "demobackend.h"
+#include "demoworld.h"
+#include "liverun.h"
+#include "runengine.h"
 #include "store/securekeyvaluestore.h"
 
 #include <QDir>
@@ -66,6 +69,56 @@ bool shootResults(AppDriver &app, const QString &folder, const QString &prefix)
     ok = ok && waitFor([&] { return !app.shows("leaderboard.dialog.table"); });
     app.click(QStringLiteral("show.close"));
     ok = ok && waitFor([&] { return app.shows("result.body"); });
+    return ok;
+}
+
+// A run of one batch of a one-student class, hosted to its end; empty when it did not finish.
+QString oneStudentRun(qv::demo::DemoBackend &backend)
+{
+    auto &engine = backend.engine();
+    const auto *host = backend.world().accountByEmail(QStringLiteral("teacher@demo.test"));
+    const auto *test = backend.world().test(QStringLiteral("lt-motion"));
+    if (!host || !test)
+        return {};
+    const auto batches = backend.world().batchesOfTest(*test);
+    if (batches.isEmpty())
+        return {};
+    qv::demo::RunEngine::StartRequest request;
+    request.batchIds = {batches.first()->id};
+    QString error;
+    auto *run = engine.start(*host, *test, request, &error);
+    if (!run)
+        return {};
+    const QString id = run->id;
+    engine.host(host->userId, id);
+    if (!waitFor([&] { return !engine.run(id)->joined.isEmpty(); }))
+        return {};
+    for (int i = 0; i < engine.run(id)->questions.size(); ++i) {
+        engine.showQuestion(host->userId, id, i);
+        (void)QTest::qWaitFor([&] { return !engine.run(id)->answers.at(i).isEmpty(); }, 1000);
+        engine.reveal(host->userId, id);
+    }
+    engine.finish(host->userId, id);
+    return id;
+}
+
+bool shootOneStudent(const QString &folder, const QString &prefix, QSize size, double textScale,
+                     qv::demo::DemoBackend &backend, const QString &runId)
+{
+    const QString base = backend.baseUrl().toString();
+    qv::AppSettings settings;
+    settings.textScale = textScale;
+    AppDriver app({.store = std::make_shared<qv::SecureKeyValueStore>(),
+                   .initialSession = std::nullopt,
+                   .initialSettings = settings,
+                   .config = qv::AppConfig(base, base, backend.options().apikey)},
+                  size);
+    bool ok = waitFor([&] { return app.shows("login.screen"); });
+    app.signIn(QStringLiteral("teacher@demo.test"), QStringLiteral("quorvant-demo"));
+    ok = ok && waitFor([&] { return app.shows("home.screen"); });
+    app.container()->router()->push(QStringLiteral("/results/%1/show").arg(runId));
+    ok = ok && waitFor([&] { return app.shows("show.playAgain"); });
+    ok = ok && save(app, folder + "/" + prefix + "-show-one.png");
     return ok;
 }
 
@@ -128,6 +181,20 @@ int main(int argc, char *argv[])
 
     bool ok = shoot(folder, QStringLiteral("1440x900"), QSize(1440, 900), 1.0, backend);
     ok = shoot(folder, QStringLiteral("1024x640-text175"), QSize(1024, 640), 1.75, backend) && ok;
+
+    // The show of a run that one student took.
+    qv::demo::DemoOptions small = options;
+    small.classSize = 1;
+    qv::demo::DemoBackend oneClass(small);
+    if (!oneClass.start(&error)) {
+        qCritical().noquote() << error;
+        return 1;
+    }
+    const QString runId = oneStudentRun(oneClass);
+    ok = !runId.isEmpty() && ok;
+    ok = ok && shootOneStudent(folder, QStringLiteral("1440x900"), QSize(1440, 900), 1.0, oneClass, runId);
+    ok = ok &&
+         shootOneStudent(folder, QStringLiteral("1024x640-text175"), QSize(1024, 640), 1.75, oneClass, runId);
     qv::Platform::reset();
     return ok ? 0 : 1;
 }

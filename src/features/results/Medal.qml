@@ -20,19 +20,22 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: hasNumber ? String(number) : Format.badgeLabel(badge)
 
-    // The glow: growing translucent circles, so it shows with every renderer.
+    // The glow: rings around the medal fading outward, so it shows with every renderer.
     Repeater {
-        model: 3
+        model: 4
         delegate: Rectangle {
             required property int index
-            readonly property real spread: medal.diameter * 0.25 * (index + 1) / 3
+            readonly property real step: medal.diameter * 0.25 / 4
+            readonly property real spread: step * (index + 1)
             x: -spread
             y: -spread
             width: medal.diameter + 2 * spread
             height: width
             radius: width / 2
-            color: medal.tint
-            opacity: 0.45 / 3
+            color: "transparent"
+            border.width: step
+            border.color: medal.tint
+            opacity: 0.45 * (1 - index / 4)
         }
     }
 

@@ -151,19 +151,23 @@ Item {
             }
         }
 
-        // The glow of a raised block: growing translucent shapes, so it shows with every renderer.
+        // The glow of a raised block: rings around it, fading outward, so it shows with every renderer and
+        // costs only the ring's pixels, not the block's area again for each step.
         Repeater {
-            model: place.raised ? 3 : 0
+            model: place.raised ? 6 : 0
             delegate: Rectangle {
                 required property int index
-                readonly property real spread: 30 * (index + 1) / 3
+                readonly property real step: 30 / 6
+                readonly property real spread: step * (index + 1)
                 x: block.x - spread
                 y: block.y - spread
                 width: block.width + 2 * spread
                 height: block.height + spread
                 radius: 18 + spread
-                color: place.tint
-                opacity: 0.35 / 3
+                color: "transparent"
+                border.width: step
+                border.color: place.tint
+                opacity: 0.35 * (1 - index / 6)
             }
         }
 
@@ -332,7 +336,8 @@ Item {
                         return f
                     }
                     visible: show.podium.length > 0
-                    width: Math.min(parent.width, 900)
+                    // Columns keep the shape of a podium however few places there are.
+                    width: Math.min(parent.width, show.podium.length * 320 + (show.podium.length - 1) * spacing)
                     anchors.horizontalCenter: parent.horizontalCenter
                     height: parent.height - awards.height - 20
                     spacing: 16
