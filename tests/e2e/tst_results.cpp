@@ -261,6 +261,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app->shows("pastResults.tab"), 10000);
     }
 
+    void aNarrowShowOpenedOnItsOwnKeepsThePodiumAndClosesToItsResult()
+    {
+        auto app = signedInApp(QSize(1024, 640));
+        app->container()->router()->go(QStringLiteral("/results/run-1003/show"));
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("show.skip"), 10000);
+        app->click("show.skip");
+        QTRY_VERIFY(app->shows("show.playAgain"));
+        // Too narrow for the rank column: the podium alone.
+        QVERIFY(!app->shows("show.rankColumn"));
+        QCOMPARE(app->findAll("show.podium.name").size(), 3);
+        app->click("show.close");
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("result.body"), 10000);
+        QCOMPARE(app->container()->router()->location(), "/results/run-1003");
+    }
+
     void aResultOpenedDirectlyGoesBackToPastResults()
     {
         auto app = signedInApp();

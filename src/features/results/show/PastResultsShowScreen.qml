@@ -19,7 +19,9 @@ Stage {
 
     function close() {
         App.sounds.silence()
-        App.router.pop()
+        // Opened on its own (nothing below), it goes to the run's result screen instead.
+        if (!App.router.pop())
+            App.router.go(Routes.result(screen.sessionId))
     }
 
     Loading {
