@@ -380,32 +380,36 @@ Item {
         Flow {
             id: actions
             objectName: "show.actions"
-            x: 40
-            width: parent.width - 80
+            // At the right end; the buttons stay in reading order, so Tab goes left to right.
+            readonly property real oneLine: fullBoardButton.implicitWidth + reportButton.implicitWidth
+                                            + closeButton.implicitWidth + 2 * spacing
+            width: Math.min(parent.width - 80, oneLine)
+            x: parent.width - 40 - width
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 28
             spacing: 16
-            // Right to left, so the row ends at the right edge: "Close" is the last button.
-            layoutDirection: Qt.RightToLeft
 
-            StageButton {
-                objectName: "show.close"
-                text: L10n.closeButton
-                iconName: "check"
-                color: Qv.aqua
-                onClicked: if (show.closeAction) show.closeAction()
+            StageOutlineButton {
+                id: fullBoardButton
+                objectName: "show.fullLeaderboard"
+                text: L10n.fullLeaderboard
+                iconName: "format_list_numbered"
+                onClicked: leaderboardDialog.open()
             }
             StageOutlineButton {
+                id: reportButton
                 objectName: "show.report"
                 text: L10n.reportButton
                 iconName: "download"
                 onClicked: ReportDownload.start(show, show.sessionId, show.title)
             }
-            StageOutlineButton {
-                objectName: "show.fullLeaderboard"
-                text: L10n.fullLeaderboard
-                iconName: "format_list_numbered"
-                onClicked: leaderboardDialog.open()
+            StageButton {
+                id: closeButton
+                objectName: "show.close"
+                text: L10n.closeButton
+                iconName: "check"
+                color: Qv.aqua
+                onClicked: if (show.closeAction) show.closeAction()
             }
         }
     }
