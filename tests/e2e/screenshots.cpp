@@ -1,14 +1,23 @@
 // Saves pictures of the real screens against the demo backend, for the README: the sign-in screen, both
-// home tabs and the settings dialog, at 1440x900 and at 1024x640 with text at 175 %. Run under a display
-// (xvfb-run), see scripts/screenshots.
+// home tabs, the settings dialog and the run stage (lobby, questions, reveal, locked, cancelled), at 1440x900
+// and at 1024x640 with text at 175 %. Run under a display (xvfb-run), see scripts/screenshots.
 #include "appdriver.h"
 #include "fakeplatform.h"
 #include "support/fakesecurestorage.h"
 
+#include "api/livetestapi.h"
+#include "api/livetestsession.h"
 #include "app/appconfig.h"
 #include "app/platform/platform.h"
+#include "app/router.h"
+#include "app/routes.h"
 #include "demobackend.h"
+#include "live/runargs.h"
+#include "liverun.h"
+#include "runengine.h"
 #include "store/securekeyvaluestore.h"
+
+#include <QCoroTask>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -63,6 +72,116 @@ bool shoot(const QString &folder, const QString &prefix, QSize size, double text
     return ok;
 }
 
+QCoro::Task<qv::LiveTestSession> startRun(qv::LiveTestApi *api, QString testId)
+{
+    qv::LiveTestSession session = co_await api->start(testId, std::nullopt, true);
+    co_return session;
+}
+
+AppDriver *stageApp(qv::demo::DemoBackend &backend, QSize size, double textScale, std::unique_ptr<AppDriver> &holder)
+{
+    const QString base = backend.baseUrl().toString();
+    qv::AppSettings settings;
+    settings.textScale = textScale;
+    holder = std::make_unique<AppDriver>(
+        qv::Container::Overrides{.store = std::make_shared<qv::SecureKeyValueStore>(),
+                                 .initialSession = std::nullopt,
+                                 .initialSettings = settings,
+                                 .config = qv::AppConfig(base, base, backend.options().apikey)},
+        size);
+    holder->signIn(QStringLiteral("teacher@demo.test"), QStringLiteral("quorvant-demo"));
+    waitFor([&] { return holder->shows("home.screen"); });
+    return holder.get();
+}
+
+qv::LiveTestSession openRun(AppDriver &app, const QString &testId)
+{
+    const qv::LiveTestSession session = QCoro::waitFor(startRun(app.container()->liveTestApi(), testId));
+    const qv::RunArgs args{session.id, session.title, session.questionCount, session.invited};
+    app.container()->router()->replace(qv::Routes::run(session.id), QVariant::fromValue(args));
+    return session;
+}
+
+QString questionLabel(AppDriver &app)
+{
+    QQuickItem *pill = app.find(QStringLiteral("question.number"));
+    return pill ? pill->property("label").toString() : QString();
+}
+
+// The lobby while the class is still arriving: students join one by one, by hand, on a backend whose own
+// simulated class would take hours.
+bool shootLobby(const QString &folder, const QString &prefix, QSize size, double textScale,
+                qv::demo::DemoBackend &slowClass)
+{
+    std::unique_ptr<AppDriver> holder;
+    AppDriver &app = *stageApp(slowClass, size, textScale, holder);
+    const qv::LiveTestSession session = openRun(app, QStringLiteral("lt-mixed"));
+    bool ok = waitFor([&] { return app.shows("lobby.view"); });
+    qv::demo::LiveRun *run = slowClass.engine().run(session.id);
+    const QStringList invited = run ? run->invited : QStringList();
+    for (qsizetype i = 0; i < invited.size() * 3 / 5; ++i) {
+        slowClass.engine().join(session.id, invited.at(i));
+        QTest::qWait(30);
+    }
+    ok = ok && save(app, folder + "/" + prefix + "-stage-lobby.png");
+    return ok;
+}
+
+// One run through the test of every question type: a question in its last seconds, locked, a multiple-answer
+// question revealed with who answered, a number question revealed, and the cancelled end.
+bool shootQuestions(const QString &folder, const QString &prefix, QSize size, double textScale,
+                    qv::demo::DemoBackend &backend)
+{
+    std::unique_ptr<AppDriver> holder;
+    AppDriver &app = *stageApp(backend, size, textScale, holder);
+    openRun(app, QStringLiteral("lt-motion"));
+    bool ok = waitFor([&] { return app.shows("lobby.start"); });
+    QTest::qWait(500);
+
+    // Question 1: the ring in its last five seconds (questions last 6 s on this backend).
+    app.click(QStringLiteral("lobby.start"));
+    ok = ok && waitFor([&] { return app.shows("question.lock"); });
+    QTest::qWait(1200);
+    ok = ok && save(app, folder + "/" + prefix + "-stage-question.png");
+    app.click(QStringLiteral("question.reveal"));
+    ok = ok && waitFor([&] { return app.shows("question.next"); });
+
+    // Question 2 (more than one right answer): locked, then revealed with who answered.
+    app.click(QStringLiteral("question.next"));
+    ok = ok && waitFor([&] { return questionLabel(app).startsWith(QStringLiteral("Question 2")) &&
+                                    app.shows("question.lock"); });
+    QTest::qWait(300);
+    app.click(QStringLiteral("question.lock"));
+    ok = ok && waitFor([&] { return app.shows("question.locked"); });
+    ok = ok && save(app, folder + "/" + prefix + "-stage-locked.png");
+    app.click(QStringLiteral("question.reveal"));
+    ok = ok && waitFor([&] { return app.shows("question.next"); });
+    ok = ok && save(app, folder + "/" + prefix + "-stage-multi-revealed.png");
+
+    // Question 4 (a number), revealed.
+    for (int number = 3; number <= 4; ++number) {
+        app.click(QStringLiteral("question.next"));
+        ok = ok && waitFor([&] { return questionLabel(app).startsWith(QStringLiteral("Question %1").arg(number)) &&
+                                        app.shows("question.reveal"); });
+        QTest::qWait(300);
+        app.click(QStringLiteral("question.reveal"));
+        ok = ok && waitFor([&] { return app.shows("question.next"); });
+    }
+    ok = ok && save(app, folder + "/" + prefix + "-stage-numeric-revealed.png");
+
+    // Cancelled from the menu.
+    app.click(QStringLiteral("stage.menu"));
+    ok = ok && waitFor([&] { return app.shows("stage.menu.cancel"); });
+    QTest::qWait(300);
+    app.click(QStringLiteral("stage.menu.cancel"));
+    ok = ok && waitFor([&] { return app.shows("confirm.ok"); });
+    QTest::qWait(300);
+    app.click(QStringLiteral("confirm.ok"));
+    ok = ok && waitFor([&] { return app.shows("cancelled.panel"); });
+    ok = ok && save(app, folder + "/" + prefix + "-stage-cancelled.png");
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -87,8 +206,32 @@ int main(int argc, char *argv[])
     qv::Platform::registerUrlOpener(std::make_unique<NoOpener>());
     qv::Platform::registerWindowController(std::make_unique<ScriptedWindow>());
 
-    bool ok = shoot(folder, QStringLiteral("1440x900"), QSize(1440, 900), 1.0, backend);
-    ok = shoot(folder, QStringLiteral("1024x640-text175"), QSize(1024, 640), 1.75, backend) && ok;
+    // The stage's pictures need a class that answers at once but questions that last a few seconds, and a
+    // class that does not join by itself.
+    qv::demo::DemoOptions stageOptions = options;
+    stageOptions.timeScale = 0.3;
+    qv::demo::DemoBackend stageBackend(stageOptions);
+    qv::demo::DemoOptions slowOptions = options;
+    slowOptions.pace = 100000;
+    qv::demo::DemoBackend slowClass(slowOptions);
+    if (!stageBackend.start(&error) || !slowClass.start(&error)) {
+        qCritical().noquote() << error;
+        return 1;
+    }
+
+    const QStringList only = application.arguments().mid(2);
+    const bool all = only.isEmpty();
+    bool ok = true;
+    const QList<std::tuple<QString, QSize, double>> sizes{{QStringLiteral("1440x900"), QSize(1440, 900), 1.0},
+                                                         {QStringLiteral("1024x640-text175"), QSize(1024, 640), 1.75}};
+    for (const auto &[prefix, size, textScale] : sizes) {
+        if (all || only.contains(QStringLiteral("home")))
+            ok = shoot(folder, prefix, size, textScale, backend) && ok;
+        if (all || only.contains(QStringLiteral("stage"))) {
+            ok = shootLobby(folder, prefix, size, textScale, slowClass) && ok;
+            ok = shootQuestions(folder, prefix, size, textScale, stageBackend) && ok;
+        }
+    }
     qv::Platform::reset();
     return ok ? 0 : 1;
 }

@@ -31,7 +31,7 @@ Item {
             letter: modelData.letter ?? ""
             text: modelData.text ?? ""
             optionColor: modelData.color ?? Qv.optionColor(index)
-            look: modelData.look ?? QuestionFacts.Plain
+            look: modelData.look ?? QuestionFacts.TileLook.Plain
             count: modelData.count ?? 0
         }
     }

@@ -158,7 +158,7 @@ Item {
             }
             QuestionImage {
                 id: image
-                visible: facts.imageSource.toString() !== ""
+                visible: String(facts.imageSource) !== ""
                 anchors.right: parent.right
                 width: implicitWidth
                 height: implicitHeight
