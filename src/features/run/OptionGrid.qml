@@ -8,6 +8,10 @@ Item {
     // QuestionFacts.tiles: {position, letter, text, color, look, count}.
     property var tiles: []
 
+    // The height the rows need at their smallest.
+    readonly property real minimumHeight: layout.rows > 0
+                                          ? layout.rows * 72 + (layout.rows - 1) * layout.spacing : 0
+
     OptionGridLayout {
         id: layout
         count: grid.tiles.length

@@ -91,6 +91,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             role: "headlineMedium"
             weight: Font.Bold
+            // Two lines always fit the tile, however large the text size.
+            size: Math.min(30, tile.height / (2.5 * Qv.textFactor))
             lineHeight: 1.15
             text: tile.text
             color: "white"
