@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Quorvant
 
 // Draws what Dialogs asks for: one ConfirmDialog per question (modal, stacked) and the one message bar.
@@ -19,7 +20,12 @@ Item {
         ConfirmDialog {}
     }
 
-    Toast { id: messageBar }
+    // In the popup layer above every dialog, so a message shows over an open modal dialog too.
+    Toast {
+        id: messageBar
+        parent: host.Overlay.overlay ? host.Overlay.overlay : host
+        z: 10000
+    }
 
     Connections {
         target: Dialogs

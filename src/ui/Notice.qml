@@ -1,0 +1,43 @@
+import QtQuick
+import Quorvant
+
+// A tinted box with an icon and a message: errors (dangerRed on dangerTint), good news (deepGreen on
+// greenTint). Screen readers read the message.
+Rectangle {
+    id: notice
+    property string iconName: "error"
+    property string text
+    property color textColor: Qv.dangerRed
+    property color backgroundColor: Qv.dangerTint
+
+    implicitWidth: 400
+    implicitHeight: row.implicitHeight + 28
+    radius: 14
+    color: backgroundColor
+
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: text
+
+    Row {
+        id: row
+        x: 16
+        width: parent.width - 32
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 12
+        Icon {
+            name: notice.iconName
+            size: 28
+            color: notice.textColor
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        QvText {
+            objectName: "notice.text"
+            width: parent.width - 28 - parent.spacing
+            anchors.verticalCenter: parent.verticalCenter
+            role: "titleMedium"
+            color: notice.textColor
+            text: notice.text
+            wrapMode: Text.WordWrap
+        }
+    }
+}
