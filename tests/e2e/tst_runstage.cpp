@@ -398,21 +398,37 @@ private slots:
         QCOMPARE(run->status, demo::LiveRun::Status::Finished);
     }
 
-    void autoModeRunsTheQuestionsByItself()
+    void autoModeRunsByItselfAndCanBePausedAndResumed()
     {
         startBackend(0, 0.02);
         auto app = signedInApp();
         AutoSettings autoSettings;
         autoSettings.autoReveal = true;
         autoSettings.autoNext = true;
-        autoSettings.revealSeconds = 5;
+        autoSettings.revealSeconds = 30;
         const LiveTestSession session = openNewRun(*app, everyType, autoSettings);
+        QVERIFY(waitShows(*app, "auto.status"));
+        QVERIFY(app->text("auto.text").startsWith(l10n().autoLabel() + " · "));
         QVERIFY(waitShows(*app, "lobby.start"));
         QTest::qWait(400);
         app->click("lobby.start");
-        // Revealed and moved on without the teacher, to the results.
+
+        // The teacher takes over, then hands back; the backend finishes the run by itself.
+        QVERIFY(waitShows(*app, "question.view"));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return app->shows("auto.pause") && app->find("auto.pause")->isEnabled(); }, 5000));
+        app->click("auto.pause");
+        demo::LiveRun *run = backendRun(session.id);
+        QVERIFY(QTest::qWaitFor([&] { return run->autoPaused; }, 5000));
+        QVERIFY(waitShows(*app, "auto.resume"));
+        QVERIFY(waitText(*app, "auto.text", l10n().autoLabel() + " · " + l10n().autoPaused()));
+        const qsizetype askedWhilePaused = run->asked.size();
+        QTest::qWait(1500);
+        QCOMPARE(run->asked.size(), askedWhilePaused);
+
+        app->click("auto.resume");
         QVERIFY(QTest::qWaitFor([&] { return app->shows("finished.panel"); }, 30000));
-        QCOMPARE(backendRun(session.id)->asked.size(), 6);
+        QCOMPARE(run->asked.size(), 6);
         QCOMPARE(played("ding"), 6);
     }
 };

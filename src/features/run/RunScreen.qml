@@ -56,7 +56,7 @@ Stage {
         online: stage.barOnline
         menuEndTest: stage.menuEndTest
         menuCancel: stage.menuCancel
-        autoStatus: null
+        autoStatus: stage.showsAutoStatus ? autoStatusStrip : null
         onCloseClicked: stage.closePressed()
         onEndTestClicked: stage.finishEarly()
         onCancelClicked: stage.cancel()
@@ -152,6 +152,15 @@ Stage {
         }
     }
 
+    Component {
+        id: autoStatusStrip
+        AutoStatus {
+            info: stage.state.autoInfo
+            busy: stage.busy
+            pauseAction: function () { held.object.pauseAuto() }
+            resumeAction: function () { held.object.resumeAuto() }
+        }
+    }
     Component {
         id: errorBody
         ErrorPane {
