@@ -50,13 +50,14 @@ Stage {
     width: 1440
     height: 900
     Loader {
+        id: body
         anchors.fill: parent
         anchors.margins: 28
         anchors.topMargin: 80
-        sourceComponent: scene === "lobby" ? lobby : scene === "question" ? question : null
+        source: root.scene === "lobby" ? "qrc:/Quorvant/features/run/LobbyView.qml"
+              : root.scene === "question" ? "qrc:/Quorvant/features/run/QuestionView.qml" : ""
+        onLoaded: item.runState = Qt.binding(function () { return root.runState })
     }
-    Component { id: lobby; LobbyView { runState: root.runState } }
-    Component { id: question; QuestionView { runState: root.runState } }
 }
 )";
 
@@ -128,6 +129,8 @@ int main(int argc, char *argv[])
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(1440, 900);
+    // The App's module lives in its resources.
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(view.engine());
     component.setData(stageQml, QUrl(QStringLiteral("qrc:/bench/StageBench.qml")));
     auto *root = qobject_cast<QQuickItem *>(component.create());
@@ -207,8 +210,8 @@ int main(int argc, char *argv[])
                      // Scrolls the list down and up, as a teacher looking through it would.
                      if (!list)
                          return;
-                     const qreal range = std::max<qreal>(0, list->property("contentHeight").toReal() -
-                                                                list->height());
+                     const qreal range =
+                         std::max<qreal>(0, list->property("contentHeight").toReal() - list->height());
                      const qreal phase = std::fmod(double(elapsed) / 4000.0, 2.0);
                      list->setProperty("contentY", range * (phase < 1 ? phase : 2 - phase));
                  })});
