@@ -260,6 +260,12 @@ private slots:
         auto app = signedInApp();
         const LiveTestSession session = openNewRun(*app, everyType);
         QVERIFY(waitShows(*app, "lobby.waiting"));
+        QTest::qWait(400);
+
+        // Inviting again reports how many were asked once more.
+        const qsizetype invited = backendRun(session.id)->invited.size();
+        app->click("lobby.sendAgain");
+        QVERIFY(waitText(*app, "toast.text", l10n().sentAgain(int(invited))));
 
         // The clicker's forward key asks too, and never answers the question itself.
         app->key(Qt::Key_PageDown);
