@@ -52,6 +52,7 @@ Item {
 
     Item {
         id: content
+        objectName: "optionTile.content"
         anchors.fill: parent
         anchors.leftMargin: 18
         anchors.rightMargin: 18
