@@ -8,7 +8,7 @@ T.AbstractButton {
     id: row
     property string trailingText
 
-    implicitWidth: Math.max(200, 28 + label.implicitWidth + trailing.implicitWidth + 48)
+    implicitWidth: Math.max(200, box.width + label.implicitWidth + trailing.implicitWidth + 48)
     implicitHeight: Math.max(64, label.implicitHeight + 16)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
@@ -29,8 +29,9 @@ T.AbstractButton {
         Rectangle {
             id: box
             anchors.verticalCenter: parent.verticalCenter
-            width: 28
-            height: 28
+            // Grows with the text, a little less than it does.
+            width: Math.round(28 * Math.min(Qv.textFactor, 1.5))
+            height: width
             radius: 6
             color: row.checked ? Qv.brand : "white"
             border.width: row.checked ? 0 : 2
@@ -39,7 +40,7 @@ T.AbstractButton {
                 anchors.centerIn: parent
                 visible: row.checked
                 name: "check"
-                size: 22
+                size: box.width * 0.8
                 color: "white"
             }
         }

@@ -27,7 +27,8 @@ T.AbstractButton {
             Icon {
                 visible: chip.selected
                 name: "check"
-                size: 20
+                // In the line of text, so it grows with the text size.
+                size: 20 * Qv.textFactor
                 color: Qv.brand
                 anchors.verticalCenter: parent.verticalCenter
             }

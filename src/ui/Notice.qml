@@ -25,14 +25,15 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
         Icon {
+            id: icon
             name: notice.iconName
-            size: 28
+            size: Math.round(28 * Math.min(Qv.textFactor, 1.5))
             color: notice.textColor
             anchors.verticalCenter: parent.verticalCenter
         }
         QvText {
             objectName: "notice.text"
-            width: parent.width - 28 - parent.spacing
+            width: parent.width - icon.width - parent.spacing
             anchors.verticalCenter: parent.verticalCenter
             role: "titleMedium"
             color: notice.textColor

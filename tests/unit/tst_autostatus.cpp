@@ -203,6 +203,15 @@ private slots:
         QVERIFY(pressable);
         QCOMPARE(pressable->property("text").toString(), buttonText);
         QCOMPARE(pressable->isEnabled(), !busy);
+        // At its own size the whole text shows, and the button follows it without overlap.
+        strip->setSize(QSizeF(strip->implicitWidth(), strip->implicitHeight()));
+        QQuickItem *line = findItem(strip, QStringLiteral("auto.text"));
+        QCOMPARE(line->width(), line->implicitWidth());
+        const QRectF lineRect = line->mapRectToItem(strip, QRectF(0, 0, line->width(), line->height()));
+        const QRectF buttonRect =
+            pressable->mapRectToItem(strip, QRectF(0, 0, pressable->width(), pressable->height()));
+        QVERIFY(buttonRect.left() >= lineRect.right());
+        QVERIFY(buttonRect.right() <= strip->width());
 
         if (busy)
             return;

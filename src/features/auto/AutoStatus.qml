@@ -17,8 +17,10 @@ Rectangle {
     readonly property alias view: view
     readonly property color accent: view.paused ? Qv.amber : Qv.aqua
 
-    implicitWidth: row.implicitWidth + 2 * 8 + 12
-    implicitHeight: Math.max(56, row.implicitHeight + 8)
+    // The text takes what the icon and the button leave; it is cut with an ellipsis when the bar is short.
+    readonly property real fixedWidth: 20 + 28 + 12 + 12 + button.implicitWidth + 8
+    implicitWidth: fixedWidth + statusLine.implicitWidth
+    implicitHeight: Math.max(56, statusLine.implicitHeight + 16, button.implicitHeight + 8)
     radius: height / 2
     color: Qt.rgba(accent.r, accent.g, accent.b, 0.1)
     border.width: 1.5
@@ -35,24 +37,24 @@ Rectangle {
         value: strip.info
     }
 
-    Row {
-        id: row
-        x: 20
-        width: strip.width - x - 8
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+    // Placed by hand, not by a Row, so the strip lays out at once, also before it is in a window.
+    Item {
+        anchors.fill: parent
 
         Icon {
+            id: icon
+            x: 20
             anchors.verticalCenter: parent.verticalCenter
-            name: view.paused ? "back_hand" : "smart_toy"
+            name: view.paused ? "pan_tool" : "smart_toy"
             size: 28
             color: strip.accent
         }
         QvText {
-            id: text
+            id: statusLine
             objectName: "auto.text"
+            x: icon.x + icon.width + 12
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, row.width - 28 - button.width - 2 * row.spacing)
+            width: Math.max(0, Math.min(implicitWidth, strip.width - strip.fixedWidth))
             role: "titleMedium"
             color: Qv.stageText
             text: L10n.autoLabel + " · " + view.statusText
@@ -64,6 +66,7 @@ Rectangle {
         QvButton {
             id: button
             objectName: view.paused ? "auto.resume" : "auto.pause"
+            x: statusLine.x + statusLine.width + 12
             anchors.verticalCenter: parent.verticalCenter
             kind: "text"
             minimumHeight: 48

@@ -2,9 +2,9 @@
 
 #include "api/autosettings.h"
 
-#include <QVariantList>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace qv {

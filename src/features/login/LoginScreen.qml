@@ -101,6 +101,7 @@ Rectangle {
                     minimumHeight: 56
                     iconName: screen.passwordHidden ? "visibility" : "visibility_off"
                     accessibleName: screen.passwordHidden ? L10n.showPassword : L10n.hidePassword
+                    labelColorOverride: Qv.inkMuted
                     anchors.right: parent.right
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
