@@ -1,4 +1,5 @@
 #include "plugins/qtscreeninfo.h"
+#include "plugins/desktoptextscale.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -18,6 +19,11 @@ QList<DisplayInfo> QtScreenInfo::displays() const
 QPoint QtScreenInfo::cursorPosition() const
 {
     return QCursor::pos();
+}
+
+qreal QtScreenInfo::textScaleFactor() const
+{
+    return desktopTextScale();
 }
 
 } // namespace qv::host

@@ -8,6 +8,7 @@ class QtScreenInfo : public ScreenInfoPlugin {
 public:
     QList<DisplayInfo> displays() const override;
     QPoint cursorPosition() const override;
+    qreal textScaleFactor() const override;
 };
 
 } // namespace qv::host

@@ -7,6 +7,9 @@ Rectangle {
     id: page
     objectName: "notFound.page"
     property string error
+    // A route whose screen is not built yet lands here with its own values; they are taken, not shown.
+    property var runArgs
+    property string sessionId
     color: Qv.page
 
     Column {

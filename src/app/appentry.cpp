@@ -66,6 +66,9 @@ Container *AppEntry::start(QQuickView *view, Container::Overrides overrides)
         return true;
     }();
     Q_UNUSED(themed);
+    // Every text follows the desktop's own text size, times the user's setting.
+    if (const ScreenInfoPlugin *screens = Platform::screenInfo())
+        Qv::instance()->setPlatformTextScale(screens->textScaleFactor());
     view->setSource(QUrl(QStringLiteral("qrc:/Quorvant/app/TeacherApp.qml")));
     return container;
 }

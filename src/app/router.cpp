@@ -70,25 +70,26 @@ Router::Router(bool signedIn, QObject *parent) : QObject(parent), m_signedIn(sig
 
 QUrl Router::screenUrl(Route route)
 {
-    // The screen of each route; routes whose screen is not built yet show the placeholder.
-    const QUrl placeholder(QStringLiteral("qrc:/Quorvant/app/PlaceholderPage.qml"));
+    // The screen of each route; a route whose screen is not built yet shows the not-found page and its way
+    // home, never an empty page.
+    const QUrl notFound(QStringLiteral("qrc:/Quorvant/app/NotFoundPage.qml"));
     switch (route) {
     case Route::Login:
         return QUrl(QStringLiteral("qrc:/Quorvant/features/login/LoginScreen.qml"));
     case Route::Home:
         return QUrl(QStringLiteral("qrc:/Quorvant/features/home/HomeScreen.qml"));
+    case Route::Start:
+        return QUrl(QStringLiteral("qrc:/Quorvant/features/start/BatchPickerScreen.qml"));
     case Route::Run:
         return QUrl(QStringLiteral("qrc:/Quorvant/features/run/RunScreen.qml"));
     case Route::Result:
         return QUrl(QStringLiteral("qrc:/Quorvant/features/results/ResultScreen.qml"));
     case Route::Show:
         return QUrl(QStringLiteral("qrc:/Quorvant/features/results/show/PastResultsShowScreen.qml"));
-    case Route::Start:
-        return placeholder;
     case Route::NotFound:
-        return QUrl(QStringLiteral("qrc:/Quorvant/app/NotFoundPage.qml"));
+        return notFound;
     }
-    return placeholder;
+    return notFound;
 }
 
 RoutePage Router::resolve(const QString &location, const QVariant &extra)

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Quorvant
 
 // Draws what Dialogs asks for: one ConfirmDialog per question (modal, stacked) and the one message bar.
@@ -19,8 +20,11 @@ Item {
         ConfirmDialog {}
     }
 
+    // In the popup layer above every dialog, so a message shows over an open modal dialog too.
     Toast {
         id: messageBar
+        parent: host.Overlay.overlay ? host.Overlay.overlay : host
+        z: 10000
         property int messageId: 0
         onActionTriggered: Dialogs.act(messageId)
     }

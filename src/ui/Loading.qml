@@ -1,7 +1,7 @@
 import QtQuick
 import Quorvant
 
-// Centred spinner (56 x 56, stroke 5, drawn on a canvas so every renderer shows it) with an optional caption below.
+// Centred spinner (56 x 56, stroke 5) with an optional caption below.
 Item {
     id: loading
     property string caption
@@ -15,38 +15,13 @@ Item {
         anchors.centerIn: parent
         spacing: 20
 
-        Canvas {
-            id: spinner
+        Spinner {
             objectName: "loading.spinner"
-            property real sweep
-            width: 56
-            height: 56
+            size: 56
+            strokeWidth: 5
+            color: loading.onStage ? Qv.aqua : Qv.brand
+            running: loading.visible
             anchors.horizontalCenter: parent.horizontalCenter
-            antialiasing: true
-            onSweepChanged: requestPaint()
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                ctx.lineWidth = 5
-                ctx.lineCap = "round"
-                ctx.strokeStyle = loading.onStage ? Qv.aqua : Qv.brand
-                ctx.beginPath()
-                ctx.arc(28, 28, 25.5, -Math.PI / 2, -Math.PI / 2 + sweep * Math.PI / 180)
-                ctx.stroke()
-            }
-            RotationAnimator on rotation {
-                from: 0
-                to: 360
-                duration: 1100
-                loops: Animation.Infinite
-                running: loading.visible
-            }
-            SequentialAnimation on sweep {
-                running: loading.visible
-                loops: Animation.Infinite
-                NumberAnimation { from: 60; to: 280; duration: 700; easing.type: Easing.InOutCubic }
-                NumberAnimation { from: 280; to: 60; duration: 700; easing.type: Easing.InOutCubic }
-            }
         }
 
         QvText {

@@ -2,58 +2,94 @@ import QtQuick
 import QtQuick.Templates as T
 import Quorvant
 
-// The theme's buttons. kind: "filled" (the main action), "outlined" or "text"; danger turns a filled
-// button red. Minimum 120 x 64 (text buttons 64 x 56), padding 28 x 16, radius 16, label large, icon 26.
+// The theme's buttons, one component for all of them.
+// kind: "filled" (the main action), "outlined", "text" or "icon" (a 64 x 64 round button showing only
+// iconName; give it an accessibleName). danger turns a filled button red and an outlined or text button's
+// label and border red. busy shows a spinner in place of the icon and keeps the enabled look; the caller
+// disables the button while busy.
+// Sizes: minimum 120 x 64 (text 64 x 56, icon 64 x 64), padding 28 x 16, radius 16, label large, icon 26
+// (30 on an icon button).
 T.Button {
     id: control
     property string kind: "filled"
     property bool danger: false
     property string iconName
-    // A label colour for a button on a dark surface (the message bar); undefined keeps the theme's.
-    property var labelColorOverride: undefined
+    property bool busy: false
+    // The label's type role; a screen's one big action may use a larger one.
+    property string labelRole: "labelLarge"
+    // Raised minimum size, for a screen's main action.
+    property real minimumWidth: kind === "icon" ? 64 : kind === "text" ? 64 : 120
+    property real minimumHeight: kind === "icon" ? 64 : kind === "text" ? 56 : 64
+    // A colour for label and icon other than the kind's own (a text button on the dark stage); transparent
+    // keeps the kind's colour.
+    property color labelColorOverride: "transparent"
+    // What a screen reader says; an icon button has no visible text, so give it one.
+    property string accessibleName: text
 
     readonly property bool filled: kind === "filled"
     readonly property bool outlined: kind === "outlined"
-    readonly property color fillColor: danger ? Qv.dangerRed : Qv.brand
-    readonly property color labelColor: labelColorOverride !== undefined && enabled ? labelColorOverride
-                                      : !enabled ? Qv.inkFaint
+    readonly property bool iconOnly: kind === "icon"
+    readonly property color accent: danger ? Qv.dangerRed : Qv.brand
+    readonly property color labelColor: !enabled && !busy ? Qv.inkFaint
+                                      : labelColorOverride.a > 0 ? labelColorOverride
                                       : filled ? "white"
-                                      : outlined ? Qv.ink
-                                      : (danger ? Qv.dangerRed : Qv.brand)
+                                      : outlined ? (danger ? Qv.dangerRed : Qv.ink)
+                                      : iconOnly ? (danger ? Qv.dangerRed : Qv.ink)
+                                      : accent
 
-    implicitWidth: Math.max(kind === "text" ? 64 : 120, implicitContentWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(kind === "text" ? 56 : 64, implicitContentHeight + topPadding + bottomPadding)
-    leftPadding: 28
-    rightPadding: 28
-    topPadding: 16
-    bottomPadding: 16
+    implicitWidth: Math.max(minimumWidth, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(minimumHeight, implicitContentHeight + topPadding + bottomPadding)
+    leftPadding: iconOnly ? 0 : 28
+    rightPadding: iconOnly ? 0 : 28
+    topPadding: iconOnly ? 0 : 16
+    bottomPadding: iconOnly ? 0 : 16
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
 
-    // The icon sits in the line of text, so it grows with the text size.
-    readonly property real iconSize: 26 * Qv.textFactor
-    readonly property real iconPart: iconName !== "" ? iconSize + 10 : 0
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.onPressAction: if (enabled) clicked()
+
+    // Space presses every button; Enter and Return too.
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
+
+    // The icon sits in the line of text, so it grows with the text size; an icon button's is fixed.
+    readonly property real iconSize: iconOnly ? 30 : 26 * Qv.textFactor
+    readonly property bool showsIcon: iconName !== "" || busy
+    readonly property real iconPart: iconOnly ? iconSize : showsIcon ? iconSize + 10 : 0
 
     contentItem: Item {
-        implicitWidth: control.iconPart + label.implicitWidth
-        implicitHeight: Math.max(control.iconName !== "" ? control.iconSize : 0, label.implicitHeight)
+        implicitWidth: control.iconPart + (control.iconOnly ? 0 : label.implicitWidth)
+        implicitHeight: Math.max(control.showsIcon ? control.iconSize : 0, control.iconOnly ? 0 : label.implicitHeight)
         // Centred as a group; the label gives way (elided) when the button is narrow.
         readonly property real groupWidth: Math.min(width, implicitWidth)
         Icon {
             id: icon
-            visible: control.iconName !== ""
+            objectName: "button.icon"
+            visible: control.iconName !== "" && !control.busy
             x: (parent.width - parent.groupWidth) / 2
             anchors.verticalCenter: parent.verticalCenter
             name: control.iconName
             size: control.iconSize
             color: control.labelColor
         }
+        Spinner {
+            objectName: "button.spinner"
+            visible: control.busy
+            x: (parent.width - parent.groupWidth) / 2
+            anchors.verticalCenter: parent.verticalCenter
+            size: control.iconSize
+            strokeWidth: 3
+            color: control.labelColor
+        }
         QvText {
             id: label
+            visible: !control.iconOnly
             x: (parent.width - parent.groupWidth) / 2 + control.iconPart
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, parent.groupWidth - control.iconPart)
-            role: "labelLarge"
+            role: control.labelRole
             text: control.text
             color: control.labelColor
             elide: Text.ElideRight
@@ -62,19 +98,22 @@ T.Button {
     }
 
     background: Rectangle {
-        radius: 16
+        implicitWidth: control.minimumWidth
+        implicitHeight: control.minimumHeight
+        radius: control.iconOnly ? height / 2 : 16
         color: !control.filled ? "transparent"
-             : !control.enabled ? Qv.brandTint
-             : control.fillColor
+             : !control.enabled && !control.busy ? Qv.brandTint
+             : control.accent
+        opacity: control.filled && control.busy ? 0.75 : 1
         border.width: control.outlined ? 1.5 : 0
-        border.color: control.visualFocus ? Qv.brand : Qv.line
+        border.color: control.danger ? Qv.dangerRed : control.visualFocus ? Qv.brand : Qv.line
 
         // Hover and press overlay.
         Rectangle {
             anchors.fill: parent
             anchors.margins: control.outlined ? 1.5 : 0
-            radius: parent.radius
-            color: control.filled ? "white" : Qv.brand
+            radius: Math.max(0, parent.radius - anchors.margins)
+            color: control.filled ? "white" : control.accent
             opacity: !control.enabled ? 0
                    : control.down ? (control.filled ? 0.18 : 0.12)
                    : control.hovered ? (control.filled ? 0.08 : 0.06)

@@ -63,7 +63,26 @@ const QStringList &fontFiles()
 
 } // namespace
 
-Qv::Qv(QObject *parent) : QObject(parent) {}
+Qv::Qv(QObject *parent) : QObject(parent)
+{
+    rebuildFonts();
+}
+
+void Qv::rebuildFonts()
+{
+    const qreal factor = textFactor();
+    m_fontMap.clear();
+    for (std::size_t i = 0; i < roles().size(); ++i) {
+        const Role &r = roles()[i];
+        QFont f(fontFamily());
+        f.setPixelSize(std::max(1, int(std::lround(r.size * factor))));
+        f.setWeight(QFont::Weight(r.weight));
+        if (r.letterSpacing != 0)
+            f.setLetterSpacing(QFont::AbsoluteSpacing, r.letterSpacing * factor);
+        m_fonts[i] = f;
+        m_fontMap.insert(r.name, f);
+    }
+}
 
 Qv *Qv::instance()
 {
@@ -143,9 +162,12 @@ void Qv::applyApplicationFont() const
 
 QVariantList Qv::optionColors()
 {
-    static const QVariantList colors{QColor::fromRgba(0xFF6A5ACD), QColor::fromRgba(0xFF1B9BC0),
-                                     QColor::fromRgba(0xFFE29B1E), QColor::fromRgba(0xFFD9559B),
-                                     QColor::fromRgba(0xFF1FA67A), QColor::fromRgba(0xFFFF7E6B)};
+    static const QVariantList colors{brand(),
+                                     sky(),
+                                     QColor::fromRgba(0xFFE29B1E),
+                                     QColor::fromRgba(0xFFD9559B),
+                                     QColor::fromRgba(0xFF1FA67A),
+                                     coral()};
     return colors;
 }
 
@@ -179,6 +201,7 @@ void Qv::setTextScale(qreal scale)
     if (!(scale > 0) || qFuzzyCompare(scale, m_textScale))
         return;
     m_textScale = scale;
+    rebuildFonts();
     applyApplicationFont();
     emit textScaleChanged();
 }
@@ -188,19 +211,14 @@ void Qv::setPlatformTextScale(qreal scale)
     if (!(scale > 0) || qFuzzyCompare(scale, m_platformTextScale))
         return;
     m_platformTextScale = scale;
+    rebuildFonts();
     applyApplicationFont();
     emit textScaleChanged();
 }
 
 QFont Qv::font(TextRole role) const
 {
-    const Role &r = roleOf(role);
-    QFont f(fontFamily());
-    f.setPixelSize(std::max(1, int(std::lround(r.size * textFactor()))));
-    f.setWeight(QFont::Weight(r.weight));
-    if (r.letterSpacing != 0)
-        f.setLetterSpacing(QFont::AbsoluteSpacing, r.letterSpacing * textFactor());
-    return f;
+    return m_fonts.at(std::size_t(role));
 }
 
 qreal Qv::baseSize(TextRole role)
@@ -215,14 +233,6 @@ qreal Qv::lineHeight(const QString &role)
             return r.lineHeight > 0 ? r.lineHeight : 1.0;
     }
     return 1.0;
-}
-
-QVariantMap Qv::fonts() const
-{
-    QVariantMap map;
-    for (std::size_t i = 0; i < roles().size(); ++i)
-        map.insert(roles()[i].name, font(TextRole(i)));
-    return map;
 }
 
 } // namespace qv

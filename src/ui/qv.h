@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <array>
 
 class QQmlEngine;
 class QJSEngine;
@@ -151,11 +152,12 @@ public:
     void setPlatformTextScale(qreal scale);
     qreal textFactor() const { return m_textScale * m_platformTextScale; }
 
+    // Built once per text factor; every read of a role hands out the cached font.
     QFont font(TextRole role) const;
     // Size, before scaling, and line height (a factor; 0 for the font's own) of a role.
     static qreal baseSize(TextRole role);
     Q_INVOKABLE static qreal lineHeight(const QString &role);
-    QVariantMap fonts() const;
+    QVariantMap fonts() const { return m_fontMap; }
 
     QFont displayLarge() const { return font(TextRole::DisplayLarge); }
     QFont displayMedium() const { return font(TextRole::DisplayMedium); }
@@ -179,9 +181,12 @@ signals:
 private:
     explicit Qv(QObject *parent = nullptr);
     void applyApplicationFont() const;
+    void rebuildFonts();
 
     qreal m_textScale = 1.0;
     qreal m_platformTextScale = 1.0;
+    std::array<QFont, 15> m_fonts;
+    QVariantMap m_fontMap;
 };
 
 } // namespace qv

@@ -57,11 +57,17 @@ private:
 
 class OneDisplay : public qv::ScreenInfoPlugin {
 public:
+    // The desktop's own text size factor.
+    explicit OneDisplay(qreal textScale = 1.0) : m_textScale(textScale) {}
     QList<qv::DisplayInfo> displays() const override
     {
         return {{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080), true}};
     }
     QPoint cursorPosition() const override { return {}; }
+    qreal textScaleFactor() const override { return m_textScale; }
+
+private:
+    qreal m_textScale;
 };
 
 class NoOpener : public qv::UrlOpenerPlugin {

@@ -12,6 +12,7 @@
 #include "demobackend.h"
 #include "l10n/l10n.h"
 #include "store/securekeyvaluestore.h"
+#include "ui/qv.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -326,6 +327,19 @@ private slots:
         QVERIFY(!app->container()->hasSession());
         // The settings belong to the panel, not to the account.
         QCOMPARE(app->container()->settings().textScale, 1.75);
+    }
+
+    void theDesktopTextSizeTimesTheSettingScalesEveryText()
+    {
+        Platform::registerScreenInfo(std::make_unique<OneDisplay>(1.5));
+        Container::Overrides o = overrides();
+        o.initialSettings.textScale = 1.25;
+        AppDriver app(std::move(o));
+        QTRY_VERIFY(app.shows("login.screen"));
+        // From the first frame: display small (38) and body large (18) at 1.5 x 1.25.
+        QCOMPARE(fontSize(app.find("login.title")), qreal(std::lround(38 * 1.875)));
+        QCOMPARE(fontSize(app.find("login.hint")), qreal(std::lround(18 * 1.875)));
+        Qv::instance()->setPlatformTextScale(1.0);
     }
 
     void aRestartKeepsTheSessionAndTheSettings()

@@ -307,6 +307,15 @@ private slots:
         QCOMPARE(names, batchNames);
 
         const QString id = session.value(QStringLiteral("id")).toString();
+        // The run goes by the auto settings sent with it.
+        if (variables.contains(QStringLiteral("auto"))) {
+            const QJsonObject sent = variables.value(QStringLiteral("auto")).toObject();
+            const auto &kept = m_backend->engine().run(id)->autoSettings;
+            QCOMPARE(kept.autoReveal, sent.value(QStringLiteral("autoReveal")).toBool());
+            QCOMPARE(kept.autoNext, sent.value(QStringLiteral("autoNext")).toBool());
+            QCOMPARE(kept.revealSeconds, sent.value(QStringLiteral("revealSeconds")).toInt());
+            QCOMPARE(kept.autoStartSeconds, sent.value(QStringLiteral("autoStartSeconds")).toInt());
+        }
         const auto joined = [&] { return int(m_backend->engine().run(id)->joined.size()); };
         QTRY_VERIFY_WITH_TIMEOUT(joined() > 0, 5000);
         const int before = joined();
@@ -340,6 +349,41 @@ private slots:
         QTest::newRow("test of another coaching")
             << "teacher@demo.test"
             << QJsonObject{{"testId", "lt-reading"}, {"batchIds", QJsonArray{"b-eng-a"}}} << "NOT_FOUND";
+    }
+
+    void wholeCourseStartIsRefused_data()
+    {
+        QTest::addColumn<QJsonObject>("variables");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("a course of another test")
+            << QJsonObject{{"testId", "lt-mixed"}, {"courseIds", QJsonArray{"crs-phy11", "crs-bio11"}}}
+            << "BAD_USER_INPUT";
+        QTest::newRow("an unknown course")
+            << QJsonObject{{"testId", "lt-mixed"}, {"courseIds", QJsonArray{"crs-nope"}}} << "BAD_USER_INPUT";
+        QTest::newRow("whole course and batches at once") << QJsonObject{{"testId", "lt-mixed"},
+                                                                         {"courseIds", QJsonArray{}},
+                                                                         {"batchIds", QJsonArray{"b-phy-ma"}}}
+                                                          << "BAD_USER_INPUT";
+        QTest::newRow("test of another coaching")
+            << QJsonObject{{"testId", "lt-reading"}, {"courseIds", QJsonArray{}}} << "NOT_FOUND";
+    }
+
+    void wholeCourseStartIsRefused()
+    {
+        QFETCH(QJsonObject, variables);
+        QFETCH(QString, code);
+        const int runsBefore =
+            int(m_backend->engine().runsOfTest(variables.value("testId").toString()).size());
+        const HttpAnswer a =
+            graphql(startMutation({"$testId: String!", "$courseIds: [String!]", "$batchIds: [String!]"},
+                                  {"testId: $testId", "wholeCourse: true", "courseIds: $courseIds",
+                                   "batchIds: $batchIds"}),
+                    variables);
+        QCOMPARE(a.errorCode(), code);
+        QVERIFY(a.json().value(QStringLiteral("data")).isNull());
+        // Nobody was invited.
+        QCOMPARE(int(m_backend->engine().runsOfTest(variables.value("testId").toString()).size()),
+                 runsBefore);
     }
 
     void startIsRefused()

@@ -38,6 +38,41 @@ Item {
         }
     }
 
+    Component {
+        id: buttonComponent
+        QvButton {}
+    }
+
+    Component {
+        id: tappableCardComponent
+        QvCard {
+            id: card
+            property int taps: 0
+            property int buttonClicks: 0
+            width: 400
+            height: 200
+            padding: 24
+            tapAction: function () { ++card.taps }
+            QvButton {
+                objectName: "card.button"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                text: "Start"
+                onClicked: ++card.buttonClicks
+            }
+        }
+    }
+
+    Component {
+        id: filledCardComponent
+        QvCard {
+            width: 200
+            height: 120
+            padding: 0
+            Rectangle { objectName: "card.fill"; width: 400; height: 400; x: -100; y: -100; color: Qv.coral }
+        }
+    }
+
     TestCase {
         name: "Components"
         when: windowShown
@@ -122,8 +157,9 @@ Item {
             compare(host.toast.showing, true)
             compare(findChildByName(host.toast, "toast.text").text, "Second message")
             let bars = 0
-            for (let i = 0; i < host.children.length; ++i)
-                if (host.children[i].objectName === "toast" && host.children[i].visible)
+            const layer = host.toast.parent
+            for (let i = 0; i < layer.children.length; ++i)
+                if (layer.children[i].objectName === "toast" && layer.children[i].visible)
                     ++bars
             compare(bars, 1)
             compare(host.toast.width, 640)
@@ -201,6 +237,98 @@ Item {
             compare(Qv.bodyLarge.pixelSize, 18)
             compare(Qv.labelSmall.pixelSize, 13)
             compare(Qv.displayLarge.weight, 800)
+        }
+
+        function test_buttonKinds_data() {
+            return [
+                { tag: "filled", kind: "filled", danger: false, width: 120, height: 64, border: 0 },
+                { tag: "outlined", kind: "outlined", danger: false, width: 120, height: 64, border: 1.5 },
+                { tag: "outlined danger", kind: "outlined", danger: true, width: 120, height: 64, border: 1.5 },
+                { tag: "text", kind: "text", danger: false, width: 64, height: 56, border: 0 },
+                { tag: "icon", kind: "icon", danger: false, width: 64, height: 64, border: 0 },
+            ]
+        }
+
+        function test_buttonKinds(data) {
+            const props = { kind: data.kind, danger: data.danger, iconName: "refresh" }
+            if (data.kind !== "icon")
+                props.text = "Go"
+            else
+                props.accessibleName = "Refresh"
+            const button = createTemporaryObject(buttonComponent, root, props)
+            verify(button.width >= data.width)
+            verify(button.height >= data.height)
+            compare(button.background.border.width, data.border)
+            if (data.kind === "icon") {
+                compare(button.width, 64)
+                compare(button.height, 64)
+                compare(button.background.radius, 32)
+                compare(button.Accessible.name, "Refresh")
+            } else {
+                compare(button.Accessible.name, "Go")
+            }
+            if (data.danger) {
+                compare(button.background.border.color, Qv.dangerRed)
+                compare(button.labelColor, Qv.dangerRed)
+            }
+            let clicks = 0
+            button.clicked.connect(() => ++clicks)
+            button.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Return)
+            compare(clicks, 2)
+        }
+
+        function test_busyButtonShowsSpinnerInPlaceOfIcon() {
+            const button = createTemporaryObject(buttonComponent, root, { text: "Open", iconName: "campaign" })
+            verify(findChildByName(button, "button.icon").visible)
+            verify(!findChildByName(button, "button.spinner").visible)
+            button.busy = true
+            verify(!findChildByName(button, "button.icon").visible)
+            verify(findChildByName(button, "button.spinner").visible)
+            verify(Qt.colorEqual(findChildByName(button, "button.spinner").color, "white"))
+        }
+
+        function test_cardLeavesPressesToItsButtons() {
+            const card = createTemporaryObject(tappableCardComponent, root)
+            const button = findChildByName(card, "card.button")
+            waitForRendering(card)
+            mousePress(button)
+            verify(button.down, "the card's tap area took the button's press")
+            verify(!card.pressed)
+            mouseRelease(button)
+            compare(card.buttonClicks, 1)
+            compare(card.taps, 0)
+            mouseClick(card, 30, 30)
+            compare(card.taps, 1)
+            compare(card.buttonClicks, 1)
+        }
+
+        function test_cardClipsToItsRoundedShape() {
+            const card = createTemporaryObject(filledCardComponent, root)
+            waitForRendering(card)
+            const image = grabImage(card)
+            const fill = Qt.color(Qv.coral)
+            // Inside: the child's colour; the very corner lies outside the rounded shape.
+            verify(Qt.colorEqual(image.pixel(100, 60), fill))
+            verify(!Qt.colorEqual(image.pixel(1, 1), fill), "content shows outside the rounded corner")
+            verify(!Qt.colorEqual(image.pixel(198, 118), fill), "content shows outside the rounded corner")
+        }
+
+        function test_toastShowsAboveAnOpenDialog() {
+            const c = openConfirm()
+            Dialogs.toast("Switch failed")
+            tryCompare(host.toast, "opacity", 1)
+            const layer = host.toast.parent
+            const image = grabImage(layer)
+            // Left of the text inside the bar: the bar's navy, not the dialog or its dimmed backdrop.
+            const p = host.toast.mapToItem(layer, 12, host.toast.height / 2)
+            const seen = image.pixel(p.x, p.y)
+            verify(Math.abs(seen.r - Qv.navy.r) < 0.02 && Math.abs(seen.g - Qv.navy.g) < 0.02
+                   && Math.abs(seen.b - Qv.navy.b) < 0.02, "the toast is hidden behind the dialog: " + seen)
+            c.dialog.close()
+            tryVerify(() => host.dialogs.length === 0)
+            host.toast.hide()
         }
     }
 }

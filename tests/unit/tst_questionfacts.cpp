@@ -71,15 +71,15 @@ private slots:
         // A reveal left in the state before the revealed phase is not shown.
         QVERIFY(!facts.revealed());
         for (const QVariant &tile : facts.tiles())
-            QCOMPARE(tile.toMap().value("look").toInt(), int(QuestionFacts::Plain));
+            QCOMPARE(tile.toMap().value("look").toInt(), int(QuestionFacts::TileLook::Plain));
 
         s.phase = RunPhase::Revealed;
         facts.setState(s);
         QVERIFY(facts.revealed());
         const QVariantList tiles = facts.tiles();
         QCOMPARE(tiles.size(), 4);
-        const QList<int> looks{QuestionFacts::Wrong, QuestionFacts::Right, QuestionFacts::Wrong,
-                               QuestionFacts::Right};
+        using Look = QuestionFacts::TileLook;
+        const QList<int> looks{int(Look::Wrong), int(Look::Right), int(Look::Wrong), int(Look::Right)};
         const QList<int> counts{1, 2, 0, 1};
         const QStringList letters{"A", "B", "C", "D"};
         for (int i = 0; i < 4; ++i) {

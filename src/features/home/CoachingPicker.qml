@@ -20,7 +20,7 @@ Popup {
     height: Math.min(implicitHeight, (parent ? parent.height : 640) - 48)
     padding: 24
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0.05, 0.05, 0.33, 0.32) }
+    Overlay.modal: Rectangle { color: Qt.rgba(Qv.navy.r, Qv.navy.g, Qv.navy.b, 0.32) }
     background: Rectangle {
         radius: 28
         color: "white"

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import Quorvant
 
 // Where a signed-in teacher lands: the top bar (mark, refresh, account), the permission notice when the
@@ -57,24 +56,18 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
 
-                T.ToolButton {
+                QvButton {
                     id: refresh
                     objectName: "home.refresh"
-                    width: 64
-                    height: 64
-                    hoverEnabled: true
+                    kind: "icon"
+                    iconName: "refresh"
+                    accessibleName: L10n.refreshTooltip
                     anchors.verticalCenter: parent.verticalCenter
                     ToolTip.visible: hovered
                     ToolTip.text: L10n.refreshTooltip
                     onClicked: {
                         App.invalidate("liveTests")
                         App.invalidate("pastSessions")
-                    }
-                    contentItem: Icon { name: "refresh"; size: 30; color: Qv.ink }
-                    background: Rectangle {
-                        radius: 32
-                        color: Qv.brand
-                        opacity: refresh.down ? 0.12 : refresh.hovered ? 0.06 : 0
                     }
                 }
 

@@ -11,6 +11,9 @@ QvCard {
     objectName: "liveTest." + card.id
     padding: 24
     tapAction: function () { tile.start() }
+    accessibleName: card.title
+    // The Start button is the keyboard's way in; one stop per tile is enough.
+    activeFocusOnTab: false
 
     Item {
         anchors.fill: parent

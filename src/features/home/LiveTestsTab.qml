@@ -80,7 +80,7 @@ Item {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: [{ id: "", title: L10n.allCourses }].concat(filter.courses)
-                delegate: CourseChip {
+                delegate: Chip {
                     objectName: modelData.id === "" ? "liveTests.filter.all" : "liveTests.filter." + modelData.id
                     text: modelData.title
                     selected: filter.selected === modelData.id

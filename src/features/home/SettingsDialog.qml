@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import Quorvant
 
 // Everything the teacher can set on this panel. Keeps no state of its own: it draws the settings, the
@@ -17,7 +16,7 @@ Popup {
     height: Math.min(implicitHeight, (parent ? parent.height : 640) - 48)
     padding: 0
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0.05, 0.05, 0.33, 0.32) }
+    Overlay.modal: Rectangle { color: Qt.rgba(Qv.navy.r, Qv.navy.g, Qv.navy.b, 0.32) }
     background: Rectangle {
         radius: 28
         color: "white"
@@ -108,21 +107,15 @@ Popup {
                             elide: Text.ElideRight
                         }
                     }
-                    T.ToolButton {
+                    QvButton {
                         id: close
                         objectName: "settings.close"
-                        width: 64
-                        height: 64
-                        hoverEnabled: true
+                        kind: "icon"
+                        iconName: "close"
+                        accessibleName: L10n.closeButton
                         onClicked: dialog.close()
                         ToolTip.visible: hovered
                         ToolTip.text: L10n.closeButton
-                        contentItem: Icon { name: "close"; size: 30; color: Qv.ink }
-                        background: Rectangle {
-                            radius: 32
-                            color: Qv.brand
-                            opacity: close.down ? 0.12 : close.hovered ? 0.06 : 0
-                        }
                     }
                 }
 
@@ -136,6 +129,7 @@ Popup {
                     subtitle: L10n.soundsHint
                     QvSwitch {
                         objectName: "settings.sounds"
+                        accessibleName: L10n.soundsTitle
                         checked: !App.settings.muted
                         onToggled: App.settingsController.setMuted(!checked)
                     }
@@ -148,6 +142,7 @@ Popup {
                     subtitle: L10n.signOutAfterTestHint
                     QvSwitch {
                         objectName: "settings.signOutAfterTest"
+                        accessibleName: L10n.signOutAfterTestTitle
                         checked: App.settings.signOutAfterTest
                         onToggled: App.settingsController.setSignOutAfterTest(checked)
                     }
@@ -198,35 +193,16 @@ Popup {
                 Rectangle { width: parent.width; height: 1; color: Qv.line }
                 Item { width: 1; height: 16 }
 
-                T.Button {
+                QvButton {
                     id: signOut
                     objectName: "settings.signOut"
-                    implicitWidth: Math.max(120, signOutRow.implicitWidth + 56)
-                    implicitHeight: Math.max(64, signOutRow.implicitHeight + 32)
-                    hoverEnabled: true
+                    kind: "outlined"
+                    danger: true
+                    iconName: "logout"
+                    text: L10n.signOutButton
                     onClicked: {
                         dialog.close()
                         App.signOut()
-                    }
-                    contentItem: Item {
-                        Row {
-                            id: signOutRow
-                            anchors.centerIn: parent
-                            spacing: 10
-                            Icon { name: "logout"; size: 26; color: Qv.dangerRed; anchors.verticalCenter: parent.verticalCenter }
-                            QvText {
-                                role: "labelLarge"
-                                text: L10n.signOutButton
-                                color: Qv.dangerRed
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                        }
-                    }
-                    background: Rectangle {
-                        radius: 16
-                        color: Qt.rgba(0.77, 0.2, 0.16, signOut.down ? 0.1 : signOut.hovered ? 0.05 : 0)
-                        border.width: 1.5
-                        border.color: Qv.dangerRed
                     }
                 }
             }

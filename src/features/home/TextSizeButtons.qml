@@ -54,7 +54,7 @@ Rectangle {
                         anchors.margins: 4
                         radius: height / 2
                         color: segment.selected ? Qv.brandTint
-                                                : Qt.rgba(0.42, 0.35, 0.8, segment.down ? 0.1 : segment.hovered ? 0.05 : 0)
+                                                : Qt.rgba(Qv.brand.r, Qv.brand.g, Qv.brand.b, segment.down ? 0.1 : segment.hovered ? 0.05 : 0)
                     }
                     Rectangle {
                         visible: index > 0

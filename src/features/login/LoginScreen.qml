@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import Quorvant
 
 // Sign-in: the brand panel on wide windows, the form on the right. The screen never navigates: once a
@@ -94,29 +93,22 @@ Rectangle {
                 trailingWidth: toggle.width + 8
                 onAccepted: screen.submit()
 
-                T.ToolButton {
+                QvButton {
                     id: toggle
                     objectName: "login.togglePassword"
-                    width: 56
-                    height: 56
+                    kind: "icon"
+                    minimumWidth: 56
+                    minimumHeight: 56
+                    iconName: screen.passwordHidden ? "visibility" : "visibility_off"
+                    accessibleName: screen.passwordHidden ? L10n.showPassword : L10n.hidePassword
+                    labelColorOverride: Qv.inkMuted
                     anchors.right: parent.right
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
                     focusPolicy: Qt.NoFocus
-                    hoverEnabled: true
                     onClicked: screen.passwordHidden = !screen.passwordHidden
                     ToolTip.visible: hovered
-                    ToolTip.text: screen.passwordHidden ? L10n.showPassword : L10n.hidePassword
-                    contentItem: Icon {
-                        name: screen.passwordHidden ? "visibility" : "visibility_off"
-                        size: 28
-                        color: Qv.inkMuted
-                    }
-                    background: Rectangle {
-                        radius: 28
-                        color: Qv.brand
-                        opacity: toggle.down ? 0.14 : toggle.hovered ? 0.07 : 0
-                    }
+                    ToolTip.text: accessibleName
                 }
             }
 
@@ -151,56 +143,16 @@ Rectangle {
                 }
             }
 
-            T.Button {
+            QvButton {
                 id: submit
                 objectName: "login.submit"
                 width: parent.width
-                implicitHeight: Math.max(72, label.implicitHeight + 32)
+                minimumHeight: 72
+                labelRole: "titleLarge"
+                text: L10n.signInButton
+                busy: controller.busy
                 enabled: !controller.busy
-                focusPolicy: Qt.StrongFocus
-                hoverEnabled: true
                 onClicked: screen.submit()
-                Keys.onReturnPressed: screen.submit()
-
-                contentItem: Item {
-                    QvText {
-                        id: label
-                        anchors.centerIn: parent
-                        visible: !controller.busy
-                        role: "titleLarge"
-                        text: L10n.signInButton
-                        color: "white"
-                    }
-                    Spinner {
-                        objectName: "login.spinner"
-                        anchors.centerIn: parent
-                        width: 30
-                        height: 30
-                        strokeWidth: 3
-                        color: "white"
-                        visible: controller.busy
-                    }
-                }
-                background: Rectangle {
-                    radius: 16
-                    color: Qv.brand
-                    opacity: controller.busy ? 0.75 : 1
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: parent.radius
-                        color: "white"
-                        opacity: submit.down ? 0.18 : submit.hovered ? 0.08 : 0
-                    }
-                    Rectangle {
-                        visible: submit.visualFocus
-                        anchors.fill: parent
-                        anchors.margins: -4
-                        radius: parent.radius + 4
-                        color: "transparent"
-                        border.width: 2
-                        border.color: Qv.brand
-                    }
-                }
             }
         }
     }

@@ -41,14 +41,17 @@ Dialog {
             text: L10n.leaderboardTitle
             elide: Text.ElideRight
         }
-        IconButton {
+        QvButton {
             id: close
             objectName: "leaderboard.dialog.close"
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
+            kind: "icon"
             iconName: "close"
-            tooltip: L10n.closeButton
+            accessibleName: L10n.closeButton
+            ToolTip.visible: hovered
+            ToolTip.text: L10n.closeButton
             onClicked: dialog.close()
         }
     }

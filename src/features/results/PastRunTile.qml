@@ -15,6 +15,7 @@ QvCard {
     padding: 18
     tapAction: location !== "" ? function () { tile.open() } : null
     implicitHeight: row.implicitHeight + 2 * padding
+    accessibleName: session.title
 
     Row {
         id: row

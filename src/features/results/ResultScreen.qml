@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Quorvant
 
 // One run after the fact: who joined, the average, the leaderboard, the awards and how the class did on
@@ -35,13 +36,16 @@ Rectangle {
         height: stacked ? Math.max(88, title.implicitHeight + 24) + actions.implicitHeight + 16
                         : Math.max(88, actions.implicitHeight + 24, title.implicitHeight + 24)
 
-        IconButton {
+        QvButton {
             id: backButton
             objectName: "result.back"
             x: 12
             y: bar.stacked ? 12 : (bar.height - height) / 2
+            kind: "icon"
             iconName: "arrow_back"
-            tooltip: L10n.backTooltip
+            accessibleName: L10n.backTooltip
+            ToolTip.visible: hovered
+            ToolTip.text: L10n.backTooltip
             onClicked: screen.back()
         }
 

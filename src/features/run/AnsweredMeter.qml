@@ -6,6 +6,7 @@ Column {
     id: meter
     property string text
     property real fraction: 0
+    property bool compact: false
     spacing: 10
 
     QvText {
@@ -13,7 +14,7 @@ Column {
         anchors.right: parent.right
         width: Math.min(implicitWidth, meter.width)
         horizontalAlignment: Text.AlignRight
-        role: "headlineMedium"
+        role: meter.compact ? "titleLarge" : "headlineMedium"
         weight: Font.Bold
         text: meter.text
         color: Qv.stageText

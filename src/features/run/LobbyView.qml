@@ -14,6 +14,8 @@ Item {
 
     readonly property bool busy: runState.busy
     readonly property bool wide: width >= 1000
+    // A short stage keeps the big count and the names in view by giving up the join hint.
+    readonly property bool compact: height < 640
 
     LobbyFacts {
         id: facts
@@ -29,7 +31,7 @@ Item {
         x: 0
         y: 0
         width: lobby.wide ? (lobby.width - 32) * 5 / 11 : lobby.width
-        height: lobby.wide ? buttons.y - 24 : Math.min(info.implicitHeight, (buttons.y - 24) * 0.5)
+        height: lobby.wide ? buttons.y - 24 : Math.min(info.implicitHeight, (buttons.y - 24) * 0.45)
         contentHeight: info.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -59,7 +61,7 @@ Item {
                     color: Qv.stageText
                     font.family: Qv.fontFamily
                     font.weight: Font.Bold
-                    font.pixelSize: 120 * Math.min(Qv.textFactor, 1.25)
+                    font.pixelSize: (lobby.compact ? 72 : 120) * Math.min(Qv.textFactor, 1.25)
                     lineHeight: 1.0
                     textFormat: Text.PlainText
                 }
@@ -73,6 +75,8 @@ Item {
             }
             QvText {
                 objectName: "lobby.joinedOf"
+                // On a small panel the big count says it already; the names get the room.
+                visible: !lobby.compact || lobby.wide
                 role: "headlineSmall"
                 weight: Font.DemiBold
                 text: facts.joinedOfText
@@ -85,6 +89,7 @@ Item {
                 duration: 500
             }
             StagePanel {
+                visible: !lobby.compact || lobby.wide
                 width: parent.width
                 implicitHeight: howColumn.implicitHeight + 2 * padding
                 Column {
@@ -181,8 +186,8 @@ Item {
                     spacing: 10
                     Repeater {
                         model: joinedModel
+                        // The name comes from the model's role, so the chip stays with its student.
                         delegate: NameChip {
-                            required property string name
                             objectName: "j-" + name
                             joined: true
                         }
@@ -194,7 +199,8 @@ Item {
         Column {
             id: notJoined
             objectName: "lobby.notJoined"
-            visible: facts.notJoinedNames.length > 0
+            // Only when the joined names keep room of their own.
+            visible: facts.notJoinedNames.length > 0 && names.height > 320
             anchors.bottom: parent.bottom
             width: parent.width
             spacing: 10

@@ -5,7 +5,7 @@ import Quorvant
 // Not joined: outlined and muted, no entrance.
 Item {
     id: chip
-    property string name
+    required property string name
     property bool joined: true
     // Off for chips that should appear as they are (a list shown at once).
     property bool animateEntrance: joined

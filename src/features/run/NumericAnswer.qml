@@ -17,8 +17,8 @@ Item {
         Row {
             id: row
             spacing: 18
-            width: parent.width
             Icon {
+                id: icon
                 name: answer.revealed ? "check_circle" : "dialpad"
                 size: 48 * Math.min(Qv.textFactor, 1.4)
                 color: "white"
@@ -26,7 +26,7 @@ Item {
             }
             QvText {
                 objectName: "question.numeric"
-                width: Math.min(implicitWidth, row.width - 48 * Math.min(Qv.textFactor, 1.4) - row.spacing)
+                width: Math.min(implicitWidth, answer.width - 64 - icon.width - row.spacing)
                 role: "displaySmall"
                 weight: Font.Bold
                 text: answer.text

@@ -8,6 +8,10 @@ Item {
     // QuestionFacts.tiles: {position, letter, text, color, look, count}.
     property var tiles: []
 
+    // The height the rows need at their smallest.
+    readonly property real minimumHeight: layout.rows > 0
+                                          ? layout.rows * 72 + (layout.rows - 1) * layout.spacing : 0
+
     OptionGridLayout {
         id: layout
         count: grid.tiles.length
@@ -31,7 +35,7 @@ Item {
             letter: modelData.letter ?? ""
             text: modelData.text ?? ""
             optionColor: modelData.color ?? Qv.optionColor(index)
-            look: modelData.look ?? QuestionFacts.Plain
+            look: modelData.look ?? QuestionFacts.TileLook.Plain
             count: modelData.count ?? 0
         }
     }

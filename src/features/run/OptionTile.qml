@@ -9,12 +9,12 @@ Item {
     property string letter
     property string text
     property color optionColor: Qv.optionColor(position)
-    // QuestionFacts.Plain, Right or Wrong.
-    property int look: QuestionFacts.Plain
+    // QuestionFacts.TileLook.Plain, Right or Wrong.
+    property int look: QuestionFacts.TileLook.Plain
     property int count: 0
 
-    readonly property bool revealed: look !== QuestionFacts.Plain
-    readonly property bool right: look === QuestionFacts.Right
+    readonly property bool revealed: look !== QuestionFacts.TileLook.Plain
+    readonly property bool isRight: look === QuestionFacts.TileLook.Right
 
     objectName: "option." + position
     Accessible.role: Accessible.StaticText
@@ -23,7 +23,7 @@ Item {
     // The glow of a right answer: soft rings of green around the tile (plain drawing, so every renderer
     // shows it).
     Repeater {
-        model: tile.right ? 6 : 0
+        model: tile.isRight ? 6 : 0
         Rectangle {
             required property int index
             anchors.fill: parent
@@ -40,22 +40,23 @@ Item {
         id: fill
         anchors.fill: parent
         radius: 22
-        color: tile.look === QuestionFacts.Right ? Qv.correctGreen
-             : tile.look === QuestionFacts.Wrong ? Qv.stagePanelDark
+        color: tile.look === QuestionFacts.TileLook.Right ? Qv.correctGreen
+             : tile.look === QuestionFacts.TileLook.Wrong ? Qv.stagePanelDark
              : tile.optionColor
-        border.width: tile.right ? 4 : 1
-        border.color: tile.right ? "white"
-                    : tile.look === QuestionFacts.Wrong ? Qt.rgba(1, 1, 1, 0.08)
+        border.width: tile.isRight ? 4 : 1
+        border.color: tile.isRight ? "white"
+                    : tile.look === QuestionFacts.TileLook.Wrong ? Qt.rgba(1, 1, 1, 0.08)
                     : Qt.rgba(1, 1, 1, 0)
         Behavior on color { ColorAnimation { duration: 450; easing.type: Easing.OutCubic } }
     }
 
     Item {
         id: content
+        objectName: "optionTile.content"
         anchors.fill: parent
         anchors.leftMargin: 18
         anchors.rightMargin: 18
-        opacity: tile.look === QuestionFacts.Wrong ? 0.55 : 1
+        opacity: tile.look === QuestionFacts.TileLook.Wrong ? 0.55 : 1
         Behavior on opacity { NumberAnimation { duration: 450; easing.type: Easing.OutCubic } }
 
         Rectangle {
@@ -67,7 +68,7 @@ Item {
             color: Qt.rgba(1, 1, 1, 0.22)
             QvText {
                 anchors.centerIn: parent
-                visible: !tile.right
+                visible: !tile.isRight
                 role: "headlineMedium"
                 weight: Font.Black
                 text: tile.letter
@@ -75,7 +76,7 @@ Item {
             }
             Icon {
                 anchors.centerIn: parent
-                visible: tile.right
+                visible: tile.isRight
                 name: "check"
                 size: 44
                 color: "white"
@@ -91,6 +92,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             role: "headlineMedium"
             weight: Font.Bold
+            // Two lines always fit the tile, however large the text size.
+            size: Math.min(30, tile.height / (2.5 * Qv.textFactor))
             lineHeight: 1.15
             text: tile.text
             color: "white"

@@ -15,6 +15,9 @@ Item {
     property var next: function () {}
 
     readonly property bool busy: runState.busy
+    // A short stage (a small panel, or large text): smaller pills, ring and question text, so the answers
+    // keep their room.
+    readonly property bool compact: height < 640
     readonly property bool showsWho: facts.revealed && width >= 1100
 
     QuestionFacts {
@@ -35,7 +38,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             Pill {
                 objectName: "question.number"
-                large: true
+                large: !view.compact
+                width: Math.min(implicitWidth, pills.width)
                 color: Qv.aqua
                 iconName: "help_outline"
                 label: facts.header
@@ -44,7 +48,8 @@ Item {
             }
             Pill {
                 visible: facts.multi
-                large: true
+                large: !view.compact
+                width: Math.min(implicitWidth, pills.width)
                 color: Qv.amber
                 iconName: "checklist"
                 label: L10n.multipleCorrect
@@ -53,7 +58,8 @@ Item {
             }
             Pill {
                 visible: facts.numeric
-                large: true
+                large: !view.compact
+                width: Math.min(implicitWidth, pills.width)
                 color: Qv.amber
                 iconName: "dialpad"
                 label: L10n.typeANumber
@@ -78,10 +84,12 @@ Item {
                 width: Math.min(340 * Math.max(1, Qv.textFactor * 0.8), parent.width)
                 text: facts.answeredText
                 fraction: facts.answeredFraction
+                compact: view.compact
             }
             RevealCounts {
                 id: counts
                 visible: facts.revealed
+                large: !view.compact
                 width: parent.width
                 correctText: facts.correctText
                 wrongText: facts.wrongText
@@ -93,7 +101,7 @@ Item {
             id: ring
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            size: 120
+            size: view.compact ? 96 : 120
             question: view.runState.question
             stopped: view.runState.phase !== Live.RunPhase.Question
         }
@@ -110,81 +118,95 @@ Item {
 
         readonly property real mainWidth: view.showsWho ? width - who.width - 28 : width
 
-        StagePanel {
-            id: passage
-            visible: facts.passage !== ""
+        // The question and its answers; on a stage too short for the answers' smallest rows it scrolls
+        // (for the teacher) instead of running into the buttons.
+        Flickable {
+            id: mainScroll
+            objectName: "question.scroll"
             width: body.mainWidth
-            height: visible ? Math.min(passageText.implicitHeight + 2 * padding, view.height * 0.22) : 0
-            padding: 18
-            Flickable {
-                anchors.fill: parent
-                contentHeight: passageText.implicitHeight
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
-                QvText {
-                    id: passageText
-                    width: parent.width - 12
-                    role: "titleLarge"
-                    weight: Font.Medium
-                    text: facts.passage
-                    color: Qv.stageMuted
-                    wrapMode: Text.WordWrap
+            height: body.height
+            readonly property real answersTop: questionRow.y + questionRow.height + 24
+            readonly property real answersNeed: facts.numeric ? 140 : grid.minimumHeight
+            contentHeight: Math.max(height, answersTop + answersNeed)
+            interactive: contentHeight > height
+            clip: interactive
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { visible: mainScroll.interactive }
+
+            StagePanel {
+                id: passage
+                visible: facts.passage !== ""
+                width: body.mainWidth
+                height: visible ? Math.min(passageText.implicitHeight + 2 * padding, view.height * 0.22) : 0
+                padding: 18
+                Flickable {
+                    anchors.fill: parent
+                    contentHeight: passageText.implicitHeight
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+                    QvText {
+                        id: passageText
+                        width: parent.width - 12
+                        role: "titleLarge"
+                        weight: Font.Medium
+                        text: facts.passage
+                        color: Qv.stageMuted
+                        wrapMode: Text.WordWrap
+                    }
                 }
             }
-        }
 
-        Item {
-            id: questionRow
-            y: passage.visible ? passage.height + 18 : 0
-            width: body.mainWidth
-            height: Math.max(questionText.height, image.visible ? image.height : 0)
+            Item {
+                id: questionRow
+                y: passage.visible ? passage.height + 18 : 0
+                width: body.mainWidth
+                height: Math.max(questionText.height, image.visible ? image.height : 0)
 
-            QvText {
-                id: questionText
-                objectName: "question.text"
-                width: parent.width - (image.visible ? image.width + 28 : 0)
-                role: "displaySmall"
-                weight: Font.Bold
-                size: facts.textSize
-                lineHeight: 1.2
-                text: facts.text
-                color: Qv.stageText
-                wrapMode: Text.WordWrap
-                maximumLineCount: 6
-                elide: Text.ElideRight
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                QvText {
+                    id: questionText
+                    objectName: "question.text"
+                    width: parent.width - (image.visible ? image.width + 28 : 0)
+                    role: "displaySmall"
+                    weight: Font.Bold
+                    size: view.compact ? Math.min(facts.textSize, 26) : facts.textSize
+                    lineHeight: 1.2
+                    text: facts.text
+                    color: Qv.stageText
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: view.compact ? 3 : 6
+                    elide: Text.ElideRight
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                QuestionImage {
+                    id: image
+                    visible: String(facts.imageSource) !== ""
+                    anchors.right: parent.right
+                    width: implicitWidth
+                    height: implicitHeight
+                    source: facts.imageSource
+                    maxHeight: view.height * 0.3
+                }
             }
-            QuestionImage {
-                id: image
-                visible: facts.imageSource.toString() !== ""
-                anchors.right: parent.right
-                width: implicitWidth
-                height: implicitHeight
-                source: facts.imageSource
-                maxHeight: view.height * 0.3
-            }
-        }
 
-        OptionGrid {
-            id: grid
-            objectName: "question.options"
-            visible: !facts.numeric
-            anchors.top: questionRow.bottom
-            anchors.topMargin: 24
-            anchors.bottom: parent.bottom
-            width: body.mainWidth
-            tiles: facts.tiles
-        }
-        NumericAnswer {
-            visible: facts.numeric
-            anchors.top: questionRow.bottom
-            anchors.topMargin: 24
-            anchors.bottom: parent.bottom
-            width: body.mainWidth
-            text: facts.numericText
-            revealed: facts.revealed
+            OptionGrid {
+                id: grid
+                objectName: "question.options"
+                visible: !facts.numeric
+                y: mainScroll.answersTop
+                height: mainScroll.contentHeight - y
+                width: body.mainWidth
+                tiles: facts.tiles
+            }
+            NumericAnswer {
+                visible: facts.numeric
+                y: mainScroll.answersTop
+                height: mainScroll.contentHeight - y
+                width: body.mainWidth
+                text: facts.numericText
+                revealed: facts.revealed
+            }
         }
 
         WhoAnswered {

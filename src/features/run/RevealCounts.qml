@@ -7,12 +7,13 @@ Flow {
     property string correctText
     property string wrongText
     property string noAnswerText
+    property bool large: true
     spacing: 12
     layoutDirection: Qt.RightToLeft
 
     // Laid out right to left, so the last pill stands first.
     Pill {
-        large: true
+        large: counts.large
         color: Qv.stageMuted
         iconName: "remove_circle_outline"
         label: counts.noAnswerText
@@ -20,7 +21,7 @@ Flow {
         Accessible.name: label
     }
     Pill {
-        large: true
+        large: counts.large
         color: Qv.coral
         iconName: "cancel"
         label: counts.wrongText
@@ -29,7 +30,7 @@ Flow {
     }
     Pill {
         objectName: "reveal.correct"
-        large: true
+        large: counts.large
         color: Qv.correctGreen
         iconName: "check_circle"
         label: counts.correctText

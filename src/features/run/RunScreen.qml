@@ -56,7 +56,7 @@ Stage {
         online: stage.barOnline
         menuEndTest: stage.menuEndTest
         menuCancel: stage.menuCancel
-        autoStatus: null
+        autoStatus: stage.showsAutoStatus ? autoStatusStrip : null
         onCloseClicked: stage.closePressed()
         onEndTestClicked: stage.finishEarly()
         onCancelClicked: stage.cancel()
@@ -74,13 +74,13 @@ Stage {
 
         function componentFor(body) {
             switch (body) {
-            case RunStage.ConnectError: return errorBody
-            case RunStage.Connecting: return connectingBody
-            case RunStage.Lobby: return lobbyBody
-            case RunStage.Question: return questionBody
-            case RunStage.Results: return finishedBody
-            case RunStage.NoResults: return finishedBody
-            case RunStage.Cancelled: return cancelledBody
+            case RunStage.Body.ConnectError: return errorBody
+            case RunStage.Body.Connecting: return connectingBody
+            case RunStage.Body.Lobby: return lobbyBody
+            case RunStage.Body.Question: return questionBody
+            case RunStage.Body.Results: return finishedBody
+            case RunStage.Body.NoResults: return finishedBody
+            case RunStage.Body.Cancelled: return cancelledBody
             }
             return connectingBody
         }
@@ -91,7 +91,7 @@ Stage {
         property string shownKey: ""
         readonly property Component currentComponent: componentFor(stage.body)
 
-        function layer(index) {
+        function layerAt(index) {
             if (index === 0)
                 return layer0
             return layer1
@@ -100,15 +100,15 @@ Stage {
         function follow() {
             if (shownKey === stage.fadeKey || shownKey === "") {
                 shownKey = stage.fadeKey
-                layer(current).sourceComponent = Qt.binding(function () { return bodyArea.currentComponent })
+                layerAt(current).sourceComponent = Qt.binding(function () { return bodyArea.currentComponent })
                 return
             }
             shownKey = stage.fadeKey
-            const leaving = layer(current)
+            const leaving = layerAt(current)
             const kept = leaving.sourceComponent
             leaving.sourceComponent = kept // the old view stays as it was while it fades
             current = 1 - current
-            layer(current).sourceComponent = Qt.binding(function () { return bodyArea.currentComponent })
+            layerAt(current).sourceComponent = Qt.binding(function () { return bodyArea.currentComponent })
             fadeEnd.leavingIndex = 1 - current
             fadeEnd.restart()
         }
@@ -125,7 +125,7 @@ Stage {
             interval: 360
             onTriggered: {
                 if (leavingIndex >= 0 && leavingIndex !== bodyArea.current)
-                    bodyArea.layer(leavingIndex).sourceComponent = null
+                    bodyArea.layerAt(leavingIndex).sourceComponent = null
                 leavingIndex = -1
             }
         }
@@ -134,6 +134,7 @@ Stage {
             id: layer0
             objectName: "run.layer0"
             anchors.fill: parent
+            z: bodyArea.current === 0 ? 1 : 0
             opacity: bodyArea.current === 0 ? 1 : 0
             visible: opacity > 0
             enabled: bodyArea.current === 0
@@ -143,6 +144,7 @@ Stage {
             id: layer1
             objectName: "run.layer1"
             anchors.fill: parent
+            z: bodyArea.current === 1 ? 1 : 0
             opacity: bodyArea.current === 1 ? 1 : 0
             visible: opacity > 0
             enabled: bodyArea.current === 1
@@ -151,9 +153,19 @@ Stage {
     }
 
     Component {
+        id: autoStatusStrip
+        AutoStatus {
+            info: stage.state.autoInfo
+            busy: stage.busy
+            pauseAction: function () { held.object.pauseAuto() }
+            resumeAction: function () { held.object.resumeAuto() }
+        }
+    }
+    Component {
         id: errorBody
         ErrorPane {
-            onStage: true
+            // Set in code: in a binding the name would read as a signal handler.
+            Component.onCompleted: onStage = true
             error: stage.state.error
             retry: function () { held.object.connect() }
         }
@@ -161,7 +173,7 @@ Stage {
     Component {
         id: connectingBody
         Loading {
-            onStage: true
+            Component.onCompleted: onStage = true
             caption: L10n.connectingCaption
         }
     }

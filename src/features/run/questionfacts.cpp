@@ -146,10 +146,10 @@ QVariantList QuestionFacts::tiles() const
     list.reserve(options.size());
     for (int i = 0; i < options.size(); ++i) {
         const LiveOption &option = options.at(i);
-        TileLook look = Plain;
+        TileLook look = TileLook::Plain;
         int count = 0;
         if (r) {
-            look = r->correctOptionIds.contains(option.id) ? Right : Wrong;
+            look = r->correctOptionIds.contains(option.id) ? TileLook::Right : TileLook::Wrong;
             count = int(r->pickedBy(option.id).size());
         }
         list.append(QVariantMap{{QStringLiteral("position"), i},

@@ -15,6 +15,8 @@ namespace qv {
 class QuestionFacts : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // QML reaches the looks only as QuestionFacts.TileLook.<name>.
+    Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
     Q_PROPERTY(qv::RunState state READ state WRITE setState NOTIFY changed)
     Q_PROPERTY(bool hasQuestion READ hasQuestion NOTIFY changed)
     Q_PROPERTY(bool revealed READ revealed NOTIFY changed)
@@ -39,7 +41,7 @@ class QuestionFacts : public QObject {
     Q_PROPERTY(QVariantList whoAnswered READ whoAnswered NOTIFY changed)
 
 public:
-    enum TileLook { Plain, Right, Wrong };
+    enum class TileLook { Plain, Right, Wrong };
     Q_ENUM(TileLook)
 
     static constexpr int LongTextFrom = 141;

@@ -17,6 +17,8 @@ class RunController;
 class RunStage : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // Body names repeat the phases'; QML reaches them only as RunStage.Body.<name>.
+    Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
     Q_PROPERTY(QObject *controller READ controllerObject WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(qv::RunState state READ state NOTIFY stateChanged)
     Q_PROPERTY(Body body READ body NOTIFY stateChanged)

@@ -6,11 +6,16 @@ import Quorvant
 StageIconButton {
     id: button
     objectName: "stage.fullScreen"
-    readonly property bool fullScreen: state.fullScreen
+    readonly property bool fullScreen: fullScreenState.fullScreen
 
     iconName: fullScreen ? "fullscreen_exit" : "fullscreen"
     text: fullScreen ? L10n.exitFullScreen : L10n.fullScreen
-    onClicked: state.toggle()
+    onClicked: fullScreenState.toggle()
 
-    FullScreenState { id: state }
+    // Full screen on or off from elsewhere on the stage (F5, Escape); the icon follows.
+    function setWanted(on) {
+        fullScreenState.setWanted(on)
+    }
+
+    FullScreenState { id: fullScreenState }
 }

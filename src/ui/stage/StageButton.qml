@@ -52,8 +52,7 @@ T.Button {
                 objectName: "stageButton.spinner"
                 anchors.centerIn: parent
                 visible: control.busy
-                width: 30
-                height: 30
+                size: 30
                 strokeWidth: 3
                 color: Qv.navy
             }

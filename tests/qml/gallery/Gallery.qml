@@ -47,6 +47,22 @@ Rectangle {
                     QvButton { text: "Back"; kind: "outlined"; iconName: "arrow_back" }
                     QvButton { text: "Details"; kind: "text" }
                     QvButton { text: "Disabled"; enabled: false }
+                    QvButton { text: "Sign out"; kind: "outlined"; danger: true; iconName: "logout" }
+                    QvButton { kind: "icon"; iconName: "refresh"; accessibleName: "Refresh" }
+                    QvButton { text: "Opening"; iconName: "campaign"; busy: true; enabled: false }
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 96
+                    radius: 20
+                    color: Qv.stageDeep
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 24
+                        AutoStatus { anchors.verticalCenter: parent.verticalCenter }
+                        Spinner { size: 30; strokeWidth: 3; color: Qv.aqua; anchors.verticalCenter: parent.verticalCenter }
+                    }
                 }
 
                 Item {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Quorvant
 
-// A choice chip of the course filter: fully rounded, brand tint and a check mark when selected.
+// A choice chip: fully rounded, brand tint and a check mark when selected. Space or Enter chooses it.
 T.AbstractButton {
     id: chip
     property bool selected: false
@@ -10,6 +10,14 @@ T.AbstractButton {
     implicitWidth: row.implicitWidth + 28
     implicitHeight: Math.max(48, row.implicitHeight + 24)
     hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Accessible.onPressAction: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     contentItem: Item {
         Row {
@@ -19,7 +27,8 @@ T.AbstractButton {
             Icon {
                 visible: chip.selected
                 name: "check"
-                size: 20
+                // In the line of text, so it grows with the text size.
+                size: 20 * Qv.textFactor
                 color: Qv.brand
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -33,8 +42,8 @@ T.AbstractButton {
     }
     background: Rectangle {
         radius: 40
-        color: chip.selected ? Qv.brandTint : (chip.hovered ? Qt.rgba(0.42, 0.35, 0.8, 0.05) : "white")
-        border.width: 1
-        border.color: chip.selected ? Qv.brandTint : Qv.line
+        color: chip.selected ? Qv.brandTint : (chip.hovered ? Qt.rgba(Qv.brand.r, Qv.brand.g, Qv.brand.b, 0.05) : "white")
+        border.width: chip.visualFocus ? 2 : 1
+        border.color: chip.visualFocus ? Qv.brand : chip.selected ? Qv.brandTint : Qv.line
     }
 }

@@ -2,9 +2,19 @@ import QtQuick
 import QtQuick.Templates as T
 import Quorvant
 
-// An on/off switch in the brand colour.
+// An on/off switch in the brand colour. Give it accessibleName when no visible label sits inside it.
 T.Switch {
     id: control
+    property string accessibleName: text
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: accessibleName
+    Accessible.checkable: true
+    Accessible.checked: checked
+    Accessible.onToggleAction: toggle()
+    Accessible.onPressAction: { toggle(); toggled() }
+    Keys.onReturnPressed: { toggle(); toggled() }
+    Keys.onEnterPressed: { toggle(); toggled() }
     implicitWidth: 64
     implicitHeight: 48
     padding: 0
@@ -17,8 +27,8 @@ T.Switch {
         height: 32
         radius: 16
         color: control.checked ? Qv.brand : Qv.line
-        border.width: control.visualFocus ? 2 : 0
-        border.color: Qv.ink
+        border.width: control.visualFocus ? 3 : 0
+        border.color: Qv.navy
         Rectangle {
             width: 24
             height: 24

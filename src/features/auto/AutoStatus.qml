@@ -1,0 +1,94 @@
+import QtQuick
+import Quorvant
+
+// The auto mode strip of the run screen's top bar: what the backend does next and when, and the
+// "Pause auto" / "Resume auto" button. Inputs: info (the run's AutoInfo), busy (a host command is under
+// way), and pause / resume as callables; the pauseRequested / resumeRequested signals fire as well.
+Rectangle {
+    id: strip
+    objectName: "auto.status"
+    property var info
+    property bool busy: false
+    property var pauseAction: null
+    property var resumeAction: null
+    signal pauseRequested()
+    signal resumeRequested()
+
+    readonly property alias view: view
+    readonly property color accent: view.paused ? Qv.amber : Qv.aqua
+
+    // The text takes what the icon and the button leave; it is cut with an ellipsis when the bar is short.
+    readonly property real fixedWidth: 20 + 28 + 12 + 12 + button.implicitWidth + 8
+    implicitWidth: fixedWidth + statusLine.implicitWidth
+    implicitHeight: Math.max(56, statusLine.implicitHeight + 16, button.implicitHeight + 8)
+    radius: height / 2
+    color: Qt.rgba(accent.r, accent.g, accent.b, 0.1)
+    border.width: 1.5
+    border.color: Qt.rgba(accent.r, accent.g, accent.b, 0.45)
+
+    AutoStatusView {
+        id: view
+        active: strip.visible
+    }
+    Binding {
+        target: view
+        property: "info"
+        when: strip.info !== undefined && strip.info !== null
+        value: strip.info
+    }
+
+    // Placed by hand, not by a Row, so the strip lays out at once, also before it is in a window.
+    Item {
+        anchors.fill: parent
+
+        Icon {
+            id: icon
+            x: 20
+            anchors.verticalCenter: parent.verticalCenter
+            name: view.paused ? "pan_tool" : "smart_toy"
+            size: 28
+            color: strip.accent
+        }
+        QvText {
+            id: statusLine
+            objectName: "auto.text"
+            x: icon.x + icon.width + 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, Math.min(implicitWidth, strip.width - strip.fixedWidth))
+            role: "titleMedium"
+            color: Qv.stageText
+            text: L10n.autoLabel + " · " + view.statusText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        QvButton {
+            id: button
+            objectName: view.paused ? "auto.resume" : "auto.pause"
+            x: statusLine.x + statusLine.width + 12
+            anchors.verticalCenter: parent.verticalCenter
+            kind: "text"
+            minimumHeight: 48
+            leftPadding: 16
+            rightPadding: 16
+            topPadding: 8
+            bottomPadding: 8
+            labelColorOverride: strip.accent
+            iconName: view.paused ? "play_arrow" : "pause"
+            text: view.paused ? L10n.resumeAutoButton : L10n.pauseAutoButton
+            enabled: !strip.busy
+            onClicked: {
+                if (view.paused) {
+                    strip.resumeRequested()
+                    if (typeof strip.resumeAction === "function")
+                        strip.resumeAction()
+                } else {
+                    strip.pauseRequested()
+                    if (typeof strip.pauseAction === "function")
+                        strip.pauseAction()
+                }
+            }
+        }
+    }
+}

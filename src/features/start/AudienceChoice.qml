@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Templates as T
+import Quorvant
+
+// One audience choice: a tappable card with a radio mark, an icon tile, the title and the hint. Selected:
+// brand border 2.5 on brandTint; otherwise a line border 1.5 on white. Without a tap action (enabled
+// false) it shows at half opacity.
+T.AbstractButton {
+    id: choice
+    property bool selected: false
+    property string iconName
+    property string hint
+
+    // Marks grow with the text, a little less than it does.
+    readonly property real markScale: Math.min(Qv.textFactor, 1.5)
+
+    implicitWidth: 600
+    implicitHeight: Math.max(96, row.implicitHeight + 40)
+    hoverEnabled: enabled
+    focusPolicy: Qt.StrongFocus
+    opacity: enabled ? 1 : 0.5
+
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: text
+    Accessible.description: hint
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Accessible.onPressAction: if (enabled) clicked()
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
+
+    contentItem: Item {
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
+            x: 20
+            width: parent.width - 40
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 18
+
+            Rectangle {
+                id: radio
+                width: Math.round(28 * choice.markScale)
+                height: width
+                radius: width / 2
+                anchors.verticalCenter: parent.verticalCenter
+                color: "white"
+                border.width: 2.5
+                border.color: choice.selected ? Qv.brand : Qv.inkFaint
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: parent.width / 2
+                    height: width
+                    radius: width / 2
+                    color: Qv.brand
+                    visible: choice.selected
+                }
+            }
+            Rectangle {
+                id: tile
+                width: Math.round(56 * choice.markScale)
+                height: width
+                radius: 16
+                anchors.verticalCenter: parent.verticalCenter
+                color: choice.selected ? "white" : Qv.brandTint
+                Icon { anchors.centerIn: parent; name: choice.iconName; size: tile.width * 0.54; color: Qv.brand }
+            }
+            Column {
+                width: row.width - radio.width - tile.width - 2 * row.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                QvText {
+                    width: parent.width
+                    role: "titleLarge"
+                    text: choice.text
+                    wrapMode: Text.WordWrap
+                }
+                QvText {
+                    objectName: choice.objectName + ".hint"
+                    width: parent.width
+                    role: "bodyMedium"
+                    color: Qv.inkMuted
+                    text: choice.hint
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+    }
+
+    background: Rectangle {
+        radius: 20
+        color: choice.selected ? Qv.brandTint : "white"
+        border.width: choice.selected ? 2.5 : 1.5
+        border.color: choice.selected ? Qv.brand : Qv.line
+        Behavior on color { ColorAnimation { duration: 200 } }
+        Behavior on border.color { ColorAnimation { duration: 200 } }
+        Behavior on border.width { NumberAnimation { duration: 200 } }
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Qv.brand
+            opacity: !choice.enabled ? 0 : choice.down ? 0.08 : choice.hovered ? 0.04 : 0
+        }
+        // Focus ring for keyboard use.
+        Rectangle {
+            visible: choice.visualFocus
+            anchors.fill: parent
+            anchors.margins: -5
+            radius: parent.radius + 5
+            color: "transparent"
+            border.width: 2
+            border.color: Qv.brand
+        }
+    }
+}

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Templates as T
+import Quorvant
+
+// A row with a check box, a label and an optional trailing text. It shows `checked` as its owner sets it
+// and reports a press (click, Space, Enter, a screen reader's toggle) as clicked; the owner flips the value.
+T.AbstractButton {
+    id: row
+    property string trailingText
+
+    implicitWidth: Math.max(200, box.width + label.implicitWidth + trailing.implicitWidth + 48)
+    implicitHeight: Math.max(64, label.implicitHeight + 16)
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    leftPadding: 12
+    rightPadding: 12
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: trailingText !== "" ? text + ", " + trailingText : text
+    Accessible.checkable: true
+    Accessible.checked: checked
+    Accessible.onToggleAction: clicked()
+    Accessible.onPressAction: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    contentItem: Item {
+        implicitHeight: label.implicitHeight
+        Rectangle {
+            id: box
+            anchors.verticalCenter: parent.verticalCenter
+            // Grows with the text, a little less than it does.
+            width: Math.round(28 * Math.min(Qv.textFactor, 1.5))
+            height: width
+            radius: 6
+            color: row.checked ? Qv.brand : "white"
+            border.width: row.checked ? 0 : 2
+            border.color: Qv.inkFaint
+            Icon {
+                anchors.centerIn: parent
+                visible: row.checked
+                name: "check"
+                size: box.width * 0.8
+                color: "white"
+            }
+        }
+        QvText {
+            id: label
+            x: box.width + 16
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - x - (trailing.visible ? trailing.implicitWidth + 16 : 0)
+            role: "titleMedium"
+            text: row.text
+            elide: Text.ElideRight
+            maximumLineCount: 2
+            wrapMode: Text.WordWrap
+        }
+        QvText {
+            id: trailing
+            visible: row.trailingText !== ""
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            role: "bodyMedium"
+            color: Qv.inkMuted
+            text: row.trailingText
+        }
+    }
+
+    background: Rectangle {
+        radius: 12
+        color: row.visualFocus ? Qv.brandTint : Qv.brand
+        opacity: row.visualFocus ? 1 : row.down ? 0.1 : row.hovered ? 0.05 : 0
+        border.width: row.visualFocus ? 2 : 0
+        border.color: Qv.brand
+    }
+}
