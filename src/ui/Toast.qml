@@ -10,6 +10,8 @@ Rectangle {
     property string message
     property string actionLabel
     property bool persist: false
+    // How long the message on screen stays (a plain toast: durationMs).
+    property int shownDurationMs: durationMs
     readonly property bool showing: state === "shown"
     signal actionTriggered()
 
@@ -31,7 +33,6 @@ Rectangle {
         hideTimer.stop()
         state = ""
     }
-    property int shownDurationMs: durationMs
 
     width: Math.min(640, parent ? parent.width - 48 : 640)
     implicitHeight: Math.max(64, label.implicitHeight + 40)
