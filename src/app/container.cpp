@@ -9,6 +9,8 @@
 #include "auth/sessioncontroller.h"
 #include "auth/supabaseauthapi.h"
 #include "live/runargs.h"
+#include "live/runcontroller.h"
+#include "live/signalrhosthub.h"
 #include "sound/audiosoundboard.h"
 #include "store/securekeyvaluestore.h"
 #include "store/settingscontroller.h"
@@ -210,7 +212,7 @@ void Container::defineEntries()
     m_entries->defineHeld(QStringLiteral("run"), {.factory =
                                                       [this](const QVariant &key) -> QObject * {
                                                           if (!m_runFactory)
-                                                              return nullptr;
+                                                              m_runFactory = defaultRunFactory();
                                                           RunArgs args;
                                                           if (key.metaType() == QMetaType::fromType<RunArgs>())
                                                               args = key.value<RunArgs>();
@@ -223,6 +225,23 @@ void Container::defineEntries()
                                                           return controller;
                                                       },
                                                   .keyOf = runKey});
+}
+
+Container::HostHubFactory Container::hostHubFactory()
+{
+    QNetworkAccessManager *network = http();
+    SessionController *session = sessionController();
+    const QUrl hubUri = m_config.liveTestHubUri();
+    return [network, session, hubUri]() -> std::unique_ptr<LiveTestHostHub> {
+        return std::make_unique<SignalrHostHub>(hubUri, [session] { return session->validToken(); }, network);
+    };
+}
+
+Container::RunFactory Container::defaultRunFactory()
+{
+    return [this](const RunArgs &args) -> QObject * {
+        return new RunController(args, hostHubFactory(), liveTestApi());
+    };
 }
 
 void Container::setRunFactory(RunFactory factory)

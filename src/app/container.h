@@ -23,6 +23,7 @@ namespace qv {
 class AuthApi;
 class GraphqlClient;
 class LiveTestApi;
+class LiveTestHostHub;
 class Router;
 class SessionController;
 class SettingsController;
@@ -58,6 +59,8 @@ public:
     };
 
     using RunFactory = std::function<QObject *(const RunArgs &args)>;
+    // Makes a new hub client, not yet connected, for one run.
+    using HostHubFactory = std::function<std::unique_ptr<LiveTestHostHub>()>;
 
     static constexpr int PastSessionsCount = 100;
 
@@ -80,7 +83,9 @@ public:
     Router *router();
     EntryRegistry *entries();
 
-    // The run family's maker; wired by the live hosting code. Without one a held run is empty.
+    // A new hub client per call, to the configured hub address with the session's valid token.
+    HostHubFactory hostHubFactory();
+    // Replaces the run family's maker (tests); by default one RunController per run, with its own hub client.
     void setRunFactory(RunFactory factory);
 
     AuthSession sessionOrEmpty();
@@ -115,6 +120,7 @@ signals:
 
 private:
     void defineEntries();
+    RunFactory defaultRunFactory();
     void followSession();
     void updateSignedIn();
     QObject *routerObject();

@@ -6,11 +6,18 @@ Text {
     property string role: "bodyMedium"
     // Overrides the role's weight when above 0.
     property int weight: 0
+    // Overrides the role's size (before the text size is applied) when above 0.
+    property real size: 0
+    property real letterSpacing: 0
 
     font: {
         const f = Qv.fonts[role]
         if (weight > 0)
             f.weight = weight
+        if (size > 0)
+            f.pixelSize = Math.round(size * Qv.textFactor)
+        if (letterSpacing !== 0)
+            f.letterSpacing = letterSpacing
         return f
     }
     lineHeight: Qv.lineHeight(role)

@@ -1,15 +1,26 @@
 // Saves pictures of the real screens against the demo backend, for the README: the sign-in screen, both
-// home tabs, the settings dialog and the audience picker, at 1440x900 and at 1024x640 with text at 175 %.
-// Run under a display (xvfb-run), see scripts/screenshots. Scene names after the folder limit the pictures
-// saved to those scenes (e.g. "picker-whole picker-batches").
+// home tabs, the settings dialog, the audience picker, the run stage (lobby, questions, reveal, locked,
+// cancelled), and a past run's result screen, report message, results show and leaderboard, at 1440x900 and
+// at 1024x640 with text at 175 %. Run under a display (xvfb-run), see scripts/screenshots. Scene names after
+// the folder limit the pictures saved to those scenes (e.g. "picker-whole stage-lobby").
 #include "appdriver.h"
 #include "fakeplatform.h"
 #include "support/fakesecurestorage.h"
 
+#include "api/livetestapi.h"
+#include "api/livetestsession.h"
 #include "app/appconfig.h"
 #include "app/platform/platform.h"
+#include "app/router.h"
+#include "app/routes.h"
 #include "demobackend.h"
+#include "demoworld.h"
+#include "live/runargs.h"
+#include "liverun.h"
+#include "runengine.h"
 #include "store/securekeyvaluestore.h"
+
+#include <QCoroTask>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -111,6 +122,210 @@ bool shoot(const QString &folder, const QString &prefix, QSize size, double text
     return ok;
 }
 
+// A signed-in program at the size and text scale.
+std::unique_ptr<AppDriver> signedIn(qv::demo::DemoBackend &backend, QSize size, double textScale)
+{
+    const QString base = backend.baseUrl().toString();
+    qv::AppSettings settings;
+    settings.textScale = textScale;
+    auto app = std::make_unique<AppDriver>(
+        qv::Container::Overrides{.store = std::make_shared<qv::SecureKeyValueStore>(),
+                                 .initialSession = std::nullopt,
+                                 .initialSettings = settings,
+                                 .config = qv::AppConfig(base, base, backend.options().apikey)},
+        size);
+    app->signIn(QStringLiteral("teacher@demo.test"), QStringLiteral("quorvant-demo"));
+    waitFor([&] { return app->shows("home.screen"); });
+    return app;
+}
+
+// A finished run of the seed data with ten or more students: its result, the report message, the show at the
+// winner's step and when done, and the full leaderboard.
+bool shootResults(const QString &folder, const QString &prefix, QSize size, double textScale,
+                  qv::demo::DemoBackend &backend)
+{
+    auto holder = signedIn(backend, size, textScale);
+    AppDriver &app = *holder;
+    auto *router = app.container()->router();
+    router->push(QStringLiteral("/results/run-1003"));
+    bool ok = waitFor([&] { return app.shows("result.body"); });
+    ok = ok && save(app, folder + "/" + prefix + "-result.png");
+
+    app.click(QStringLiteral("result.download"));
+    ok = ok && waitFor([&] { return app.shows("toast.action"); });
+    ok = ok && save(app, folder + "/" + prefix + "-report-saved.png");
+    app.click(QStringLiteral("toast.text"));
+    ok = ok && waitFor([&] { return !app.shows("toast.text"); });
+
+    router->push(QStringLiteral("/results/run-1003/show"));
+    ok = ok && waitFor([&] { return app.shows("show"); });
+    ok = ok && waitFor([&] { return app.find("show.confetti") != nullptr; });
+    QTest::qWait(1200);
+    ok = ok && save(app, folder + "/" + prefix + "-show.png");
+    ok = ok && waitFor([&] { return app.shows("show.playAgain"); });
+    ok = ok && save(app, folder + "/" + prefix + "-show-done.png");
+
+    app.click(QStringLiteral("show.fullLeaderboard"));
+    ok = ok && waitFor([&] { return app.shows("leaderboard.dialog.table"); });
+    ok = ok && save(app, folder + "/" + prefix + "-leaderboard.png");
+    return ok;
+}
+
+// A run of one batch of a one-student class, hosted to its end; empty when it did not finish.
+QString oneStudentRun(qv::demo::DemoBackend &backend)
+{
+    auto &engine = backend.engine();
+    const auto *host = backend.world().accountByEmail(QStringLiteral("teacher@demo.test"));
+    const auto *test = backend.world().test(QStringLiteral("lt-motion"));
+    if (!host || !test)
+        return {};
+    const auto batches = backend.world().batchesOfTest(*test);
+    if (batches.isEmpty())
+        return {};
+    qv::demo::RunEngine::StartRequest request;
+    request.batchIds = {batches.first()->id};
+    QString error;
+    auto *run = engine.start(*host, *test, request, &error);
+    if (!run)
+        return {};
+    const QString id = run->id;
+    engine.host(host->userId, id);
+    if (!waitFor([&] { return !engine.run(id)->joined.isEmpty(); }))
+        return {};
+    for (int i = 0; i < engine.run(id)->questions.size(); ++i) {
+        engine.showQuestion(host->userId, id, i);
+        (void)QTest::qWaitFor([&] { return !engine.run(id)->answers.at(i).isEmpty(); }, 1000);
+        engine.reveal(host->userId, id);
+    }
+    engine.finish(host->userId, id);
+    return id;
+}
+
+bool shootOneStudent(const QString &folder, const QString &prefix, QSize size, double textScale,
+                     qv::demo::DemoBackend &backend, const QString &runId)
+{
+    auto holder = signedIn(backend, size, textScale);
+    AppDriver &app = *holder;
+    app.container()->router()->push(QStringLiteral("/results/%1/show").arg(runId));
+    bool ok = waitFor([&] { return app.shows("show.playAgain"); });
+    ok = ok && save(app, folder + "/" + prefix + "-show-one.png");
+    return ok;
+}
+
+QCoro::Task<qv::LiveTestSession> startRun(qv::LiveTestApi *api, QString testId)
+{
+    qv::LiveTestSession session = co_await api->start(testId, std::nullopt, true);
+    co_return session;
+}
+
+AppDriver *stageApp(qv::demo::DemoBackend &backend, QSize size, double textScale,
+                    std::unique_ptr<AppDriver> &holder)
+{
+    const QString base = backend.baseUrl().toString();
+    qv::AppSettings settings;
+    settings.textScale = textScale;
+    holder = std::make_unique<AppDriver>(
+        qv::Container::Overrides{.store = std::make_shared<qv::SecureKeyValueStore>(),
+                                 .initialSession = std::nullopt,
+                                 .initialSettings = settings,
+                                 .config = qv::AppConfig(base, base, backend.options().apikey)},
+        size);
+    holder->signIn(QStringLiteral("teacher@demo.test"), QStringLiteral("quorvant-demo"));
+    waitFor([&] { return holder->shows("home.screen"); });
+    return holder.get();
+}
+
+qv::LiveTestSession openRun(AppDriver &app, const QString &testId)
+{
+    const qv::LiveTestSession session = QCoro::waitFor(startRun(app.container()->liveTestApi(), testId));
+    const qv::RunArgs args{session.id, session.title, session.questionCount, session.invited};
+    app.container()->router()->replace(qv::Routes::run(session.id), QVariant::fromValue(args));
+    return session;
+}
+
+QString questionLabel(AppDriver &app)
+{
+    QQuickItem *pill = app.find(QStringLiteral("question.number"));
+    return pill ? pill->property("label").toString() : QString();
+}
+
+// The lobby while the class is still arriving: students join one by one, by hand, on a backend whose own
+// simulated class would take hours.
+bool shootLobby(const QString &folder, const QString &prefix, QSize size, double textScale,
+                qv::demo::DemoBackend &slowClass)
+{
+    std::unique_ptr<AppDriver> holder;
+    AppDriver &app = *stageApp(slowClass, size, textScale, holder);
+    const qv::LiveTestSession session = openRun(app, QStringLiteral("lt-mixed"));
+    bool ok = waitFor([&] { return app.shows("lobby.view"); });
+    qv::demo::LiveRun *run = slowClass.engine().run(session.id);
+    const QStringList invited = run ? run->invited : QStringList();
+    for (qsizetype i = 0; i < invited.size() * 3 / 5; ++i) {
+        slowClass.engine().join(session.id, invited.at(i));
+        QTest::qWait(30);
+    }
+    ok = ok && save(app, folder + "/" + prefix + "-stage-lobby.png");
+    return ok;
+}
+
+// One run through the test of every question type: a question in its last seconds, locked, a multiple-answer
+// question revealed with who answered, a number question revealed, and the cancelled end.
+bool shootQuestions(const QString &folder, const QString &prefix, QSize size, double textScale,
+                    qv::demo::DemoBackend &backend)
+{
+    std::unique_ptr<AppDriver> holder;
+    AppDriver &app = *stageApp(backend, size, textScale, holder);
+    openRun(app, QStringLiteral("lt-motion"));
+    bool ok = waitFor([&] { return app.shows("lobby.start"); });
+    QTest::qWait(500);
+
+    // Question 1: the ring in its last five seconds (questions last 6 s on this backend).
+    app.click(QStringLiteral("lobby.start"));
+    ok = ok && waitFor([&] { return app.shows("question.lock"); });
+    QTest::qWait(1200);
+    ok = ok && save(app, folder + "/" + prefix + "-stage-question.png");
+    app.click(QStringLiteral("question.reveal"));
+    ok = ok && waitFor([&] { return app.shows("question.next"); });
+
+    // Question 2 (more than one right answer): locked, then revealed with who answered.
+    app.click(QStringLiteral("question.next"));
+    ok = ok && waitFor([&] {
+             return questionLabel(app).startsWith(QStringLiteral("Question 2")) && app.shows("question.lock");
+         });
+    QTest::qWait(300);
+    app.click(QStringLiteral("question.lock"));
+    ok = ok && waitFor([&] { return app.shows("question.locked"); });
+    ok = ok && save(app, folder + "/" + prefix + "-stage-locked.png");
+    app.click(QStringLiteral("question.reveal"));
+    ok = ok && waitFor([&] { return app.shows("question.next"); });
+    ok = ok && save(app, folder + "/" + prefix + "-stage-multi-revealed.png");
+
+    // Question 4 (a number), revealed.
+    for (int number = 3; number <= 4; ++number) {
+        app.click(QStringLiteral("question.next"));
+        ok = ok && waitFor([&] {
+                 return questionLabel(app).startsWith(QStringLiteral("Question %1").arg(number)) &&
+                        app.shows("question.reveal");
+             });
+        QTest::qWait(300);
+        app.click(QStringLiteral("question.reveal"));
+        ok = ok && waitFor([&] { return app.shows("question.next"); });
+    }
+    ok = ok && save(app, folder + "/" + prefix + "-stage-numeric-revealed.png");
+
+    // Cancelled from the menu.
+    app.click(QStringLiteral("stage.menu"));
+    ok = ok && waitFor([&] { return app.shows("stage.menu.cancel"); });
+    QTest::qWait(300);
+    app.click(QStringLiteral("stage.menu.cancel"));
+    ok = ok && waitFor([&] { return app.shows("confirm.ok"); });
+    QTest::qWait(300);
+    app.click(QStringLiteral("confirm.ok"));
+    ok = ok && waitFor([&] { return app.shows("cancelled.panel"); });
+    ok = ok && save(app, folder + "/" + prefix + "-stage-cancelled.png");
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -137,8 +352,47 @@ int main(int argc, char *argv[])
     qv::Platform::registerUrlOpener(std::make_unique<NoOpener>());
     qv::Platform::registerWindowController(std::make_unique<ScriptedWindow>());
 
-    bool ok = shoot(folder, QStringLiteral("1440x900"), QSize(1440, 900), 1.0, backend);
-    ok = shoot(folder, QStringLiteral("1024x640-text175"), QSize(1024, 640), 1.75, backend) && ok;
+    // The stage's pictures need a class that answers at once but questions that last a few seconds, and a
+    // class that does not join by itself.
+    qv::demo::DemoOptions stageOptions = options;
+    stageOptions.timeScale = 0.3;
+    qv::demo::DemoBackend stageBackend(stageOptions);
+    qv::demo::DemoOptions slowOptions = options;
+    slowOptions.pace = 100000;
+    qv::demo::DemoBackend slowClass(slowOptions);
+    // The show of a run that one student took.
+    qv::demo::DemoOptions oneOptions = options;
+    oneOptions.classSize = 1;
+    qv::demo::DemoBackend oneClass(oneOptions);
+    if (!stageBackend.start(&error) || !slowClass.start(&error) || !oneClass.start(&error)) {
+        qCritical().noquote() << error;
+        return 1;
+    }
+
+    // The stage's runs take a while: only when one of their pictures is wanted.
+    const bool wantsStage = onlyScenes().isEmpty() ||
+                            std::any_of(onlyScenes().begin(), onlyScenes().end(),
+                                        [](const QString &scene) { return scene.startsWith(u"stage-"); });
+    const bool wantsOthers = onlyScenes().isEmpty() ||
+                             std::any_of(onlyScenes().begin(), onlyScenes().end(),
+                                         [](const QString &scene) { return !scene.startsWith(u"stage-"); });
+    bool ok = true;
+    const QList<std::tuple<QString, QSize, double>> sizes{
+        {QStringLiteral("1440x900"), QSize(1440, 900), 1.0},
+        {QStringLiteral("1024x640-text175"), QSize(1024, 640), 1.75}};
+    for (const auto &[prefix, size, textScale] : sizes) {
+        if (wantsOthers) {
+            ok = shoot(folder, prefix, size, textScale, backend) && ok;
+            ok = shootResults(folder, prefix, size, textScale, backend) && ok;
+            static const QString oneRun = oneStudentRun(oneClass);
+            ok =
+                !oneRun.isEmpty() && shootOneStudent(folder, prefix, size, textScale, oneClass, oneRun) && ok;
+        }
+        if (wantsStage) {
+            ok = shootLobby(folder, prefix, size, textScale, slowClass) && ok;
+            ok = shootQuestions(folder, prefix, size, textScale, stageBackend) && ok;
+        }
+    }
     qv::Platform::reset();
     return ok ? 0 : 1;
 }

@@ -1,0 +1,259 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvant
+
+// The lobby on the stage: how many of the invited have joined and who, how to join, and the buttons to
+// invite again and to start the first question.
+Item {
+    id: lobby
+    objectName: "lobby.view"
+    property var runState
+    // Called by "Send again" and by "Start · question 1" (which asks first when nobody has joined).
+    property var sendAgain: function () {}
+    property var start: function () {}
+
+    readonly property bool busy: runState.busy
+    readonly property bool wide: width >= 1000
+    // A short stage keeps the big count and the names in view by giving up the join hint.
+    readonly property bool compact: height < 640
+
+    LobbyFacts {
+        id: facts
+        lobby: lobby.runState.lobby
+    }
+    JoinedNamesModel {
+        id: joinedModel
+        joinedNames: lobby.runState.lobby.joinedNames
+    }
+
+    Flickable {
+        id: infoScroll
+        x: 0
+        y: 0
+        width: lobby.wide ? (lobby.width - 32) * 5 / 11 : lobby.width
+        height: lobby.wide ? buttons.y - 24 : Math.min(info.implicitHeight, (buttons.y - 24) * 0.45)
+        contentHeight: info.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: infoScroll.contentHeight > infoScroll.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+        Column {
+            id: info
+            width: infoScroll.width - 12
+            spacing: 14
+
+            QvText {
+                role: "labelSmall"
+                weight: Font.Bold
+                size: 16
+                letterSpacing: 2
+                text: L10n.lobbyTitle.toUpperCase()
+                color: Qv.aqua
+            }
+            Row {
+                objectName: "lobby.count"
+                spacing: 0
+                Accessible.role: Accessible.StaticText
+                Accessible.name: facts.joinedOfText
+                Text {
+                    id: joinedText
+                    text: facts.joined
+                    color: Qv.stageText
+                    font.family: Qv.fontFamily
+                    font.weight: Font.Bold
+                    font.pixelSize: (lobby.compact ? 72 : 120) * Math.min(Qv.textFactor, 1.25)
+                    lineHeight: 1.0
+                    textFormat: Text.PlainText
+                }
+                QvText {
+                    id: invitedText
+                    y: joinedText.baselineOffset - baselineOffset
+                    role: "displaySmall"
+                    text: "  / " + facts.invited
+                    color: Qv.stageMuted
+                }
+            }
+            QvText {
+                objectName: "lobby.joinedOf"
+                // On a small panel the big count says it already; the names get the room.
+                visible: !lobby.compact || lobby.wide
+                role: "headlineSmall"
+                weight: Font.DemiBold
+                text: facts.joinedOfText
+                color: Qv.stageMuted
+            }
+            StageProgressBar {
+                width: parent.width
+                height: 18
+                value: facts.fraction
+                duration: 500
+            }
+            StagePanel {
+                visible: !lobby.compact || lobby.wide
+                width: parent.width
+                implicitHeight: howColumn.implicitHeight + 2 * padding
+                Column {
+                    id: howColumn
+                    width: parent.width
+                    spacing: 8
+                    Row {
+                        spacing: 12
+                        Icon { name: "notifications_active"; size: 30 * Math.min(Qv.textFactor, 1.4); color: Qv.amber }
+                        QvText {
+                            role: "titleLarge"
+                            weight: Font.Bold
+                            text: L10n.howStudentsJoin
+                            color: Qv.stageText
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    QvText {
+                        width: parent.width
+                        role: "bodyLarge"
+                        text: L10n.howStudentsJoinBody
+                        color: Qv.stageMuted
+                        wrapMode: Text.WordWrap
+                    }
+                }
+            }
+            Pill {
+                objectName: "lobby.questions"
+                visible: lobby.runState.total > 0
+                large: true
+                color: Qv.aqua
+                iconName: "help_outline"
+                label: L10n.questionsCount(lobby.runState.total)
+            }
+        }
+    }
+
+    StagePanel {
+        id: names
+        objectName: "lobby.names"
+        x: lobby.wide ? infoScroll.width + 32 : 0
+        y: lobby.wide ? 0 : infoScroll.height + 20
+        width: lobby.wide ? lobby.width - x : lobby.width
+        height: buttons.y - 24 - y
+        padding: 22
+
+        Row {
+            id: joinedHeading
+            spacing: 12
+            QvText {
+                role: "headlineSmall"
+                weight: Font.Bold
+                text: L10n.joinedTitle
+                color: Qv.stageText
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Pill {
+                objectName: "lobby.joinedPill"
+                color: Qv.aqua
+                label: String(facts.joined)
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        Item {
+            id: joinedArea
+            y: joinedHeading.height + 14
+            width: parent.width
+            height: parent.height - y - (notJoined.visible ? notJoined.height + 16 : 0)
+
+            QvText {
+                objectName: "lobby.waiting"
+                anchors.centerIn: parent
+                visible: joinedModel.count === 0
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                role: "titleLarge"
+                text: L10n.waitingForStudents
+                color: Qv.stageMuted
+            }
+
+            Flickable {
+                id: joinedScroll
+                anchors.fill: parent
+                visible: joinedModel.count > 0
+                contentHeight: joinedFlow.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                Flow {
+                    id: joinedFlow
+                    width: joinedScroll.width - 12
+                    spacing: 10
+                    Repeater {
+                        model: joinedModel
+                        // The name comes from the model's role, so the chip stays with its student.
+                        delegate: NameChip {
+                            objectName: "j-" + name
+                            joined: true
+                        }
+                    }
+                }
+            }
+        }
+
+        Column {
+            id: notJoined
+            objectName: "lobby.notJoined"
+            // Only when the joined names keep room of their own.
+            visible: facts.notJoinedNames.length > 0 && names.height > 320
+            anchors.bottom: parent.bottom
+            width: parent.width
+            spacing: 10
+            Rectangle { width: parent.width; height: 1; color: Qv.stagePanel }
+            QvText {
+                role: "titleMedium"
+                text: facts.notJoinedHeading
+                color: Qv.stageMuted
+            }
+            Flickable {
+                width: parent.width
+                height: 96
+                contentHeight: notJoinedFlow.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                Flow {
+                    id: notJoinedFlow
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: facts.notJoinedNames
+                        delegate: NameChip {
+                            required property string modelData
+                            name: modelData
+                            joined: false
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Row {
+        id: buttons
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        spacing: 20
+        StageOutlineButton {
+            id: sendAgainButton
+            objectName: "lobby.sendAgain"
+            text: L10n.sendAgainButton
+            iconName: "send"
+            enabled: !lobby.busy
+            onClicked: lobby.sendAgain()
+        }
+        StageButton {
+            id: startButton
+            objectName: "lobby.start"
+            text: L10n.startFirstQuestion
+            iconName: "play_arrow"
+            color: Qv.aqua
+            busy: lobby.busy
+            onClicked: lobby.start()
+        }
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick
+import Quorvant
+
+// One student's name in the lobby. Joined: aqua, title medium, and a pop-in when it first appears.
+// Not joined: outlined and muted, no entrance.
+Item {
+    id: chip
+    required property string name
+    property bool joined: true
+    // Off for chips that should appear as they are (a list shown at once).
+    property bool animateEntrance: joined
+
+    readonly property real padX: joined ? 14 : 10
+    readonly property real padY: joined ? 10 : 6
+
+    implicitWidth: label.implicitWidth + 2 * padX
+    implicitHeight: label.implicitHeight + 2 * padY
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: name
+
+    Item {
+        id: body
+        anchors.fill: parent
+        transformOrigin: Item.Center
+        scale: chip.animateEntrance ? 0 : 1
+        opacity: chip.animateEntrance ? 0 : 1
+
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: chip.joined ? Qt.rgba(Qv.aqua.r, Qv.aqua.g, Qv.aqua.b, 0.14) : "transparent"
+            border.width: 1
+            border.color: chip.joined ? Qt.rgba(Qv.aqua.r, Qv.aqua.g, Qv.aqua.b, 0.5) : Qv.stagePanel
+        }
+        QvText {
+            id: label
+            anchors.centerIn: parent
+            role: chip.joined ? "titleMedium" : "bodyMedium"
+            text: chip.name
+            color: chip.joined ? Qv.stageText : Qv.stageMuted
+            maximumLineCount: 1
+        }
+    }
+
+    // Runs once per delegate: a chip that stays in the list keeps its delegate and never pops in again.
+    ParallelAnimation {
+        id: entrance
+        NumberAnimation {
+            target: body; property: "scale"; from: 0; to: 1; duration: 420
+            easing.type: Easing.OutBack
+        }
+        NumberAnimation {
+            // The opacity follows the same curve, held within 0 to 1 while the scale overshoots.
+            target: body; property: "opacity"; from: 0; to: 1; duration: 420
+            easing.type: Easing.OutCubic
+        }
+    }
+    Component.onCompleted: if (animateEntrance) entrance.start()
+}

@@ -1,0 +1,132 @@
+import QtQuick
+import Quorvant
+
+// One answer option as a large coloured tile. After the reveal a right option turns green with a glow and a
+// check mark, the others dim, and each shows how many picked it.
+Item {
+    id: tile
+    property int position: 0
+    property string letter
+    property string text
+    property color optionColor: Qv.optionColor(position)
+    // QuestionFacts.TileLook.Plain, Right or Wrong.
+    property int look: QuestionFacts.TileLook.Plain
+    property int count: 0
+
+    readonly property bool revealed: look !== QuestionFacts.TileLook.Plain
+    readonly property bool isRight: look === QuestionFacts.TileLook.Right
+
+    objectName: "option." + position
+    Accessible.role: Accessible.StaticText
+    Accessible.name: letter + ". " + text + (revealed ? (right ? " ✓ " : " ") + count : "")
+
+    // The glow of a right answer: soft rings of green around the tile (plain drawing, so every renderer
+    // shows it).
+    Repeater {
+        model: tile.isRight ? 6 : 0
+        Rectangle {
+            required property int index
+            anchors.fill: parent
+            anchors.margins: -(index + 1) * 5
+            radius: 22 + (index + 1) * 5
+            color: "transparent"
+            border.width: 5
+            border.color: Qv.correctGreen
+            opacity: 0.55 * (1 - (index + 1) / 7) * 0.5
+        }
+    }
+
+    Rectangle {
+        id: fill
+        anchors.fill: parent
+        radius: 22
+        color: tile.look === QuestionFacts.TileLook.Right ? Qv.correctGreen
+             : tile.look === QuestionFacts.TileLook.Wrong ? Qv.stagePanelDark
+             : tile.optionColor
+        border.width: tile.isRight ? 4 : 1
+        border.color: tile.isRight ? "white"
+                    : tile.look === QuestionFacts.TileLook.Wrong ? Qt.rgba(1, 1, 1, 0.08)
+                    : Qt.rgba(1, 1, 1, 0)
+        Behavior on color { ColorAnimation { duration: 450; easing.type: Easing.OutCubic } }
+    }
+
+    Item {
+        id: content
+        objectName: "optionTile.content"
+        anchors.fill: parent
+        anchors.leftMargin: 18
+        anchors.rightMargin: 18
+        opacity: tile.look === QuestionFacts.TileLook.Wrong ? 0.55 : 1
+        Behavior on opacity { NumberAnimation { duration: 450; easing.type: Easing.OutCubic } }
+
+        Rectangle {
+            id: badge
+            width: 64
+            height: 64
+            radius: 16
+            anchors.verticalCenter: parent.verticalCenter
+            color: Qt.rgba(1, 1, 1, 0.22)
+            QvText {
+                anchors.centerIn: parent
+                visible: !tile.isRight
+                role: "headlineMedium"
+                weight: Font.Black
+                text: tile.letter
+                color: "white"
+            }
+            Icon {
+                anchors.centerIn: parent
+                visible: tile.isRight
+                name: "check"
+                size: 44
+                color: "white"
+            }
+        }
+
+        QvText {
+            id: label
+            anchors.left: badge.right
+            anchors.leftMargin: 18
+            anchors.right: countChip.visible ? countChip.left : parent.right
+            anchors.rightMargin: countChip.visible ? 14 : 0
+            anchors.verticalCenter: parent.verticalCenter
+            role: "headlineMedium"
+            weight: Font.Bold
+            // Two lines always fit the tile, however large the text size.
+            size: Math.min(30, tile.height / (2.5 * Qv.textFactor))
+            lineHeight: 1.15
+            text: tile.text
+            color: "white"
+            wrapMode: Text.WordWrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+        }
+
+        Rectangle {
+            id: countChip
+            objectName: "option." + tile.position + ".count"
+            visible: tile.revealed
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: countRow.implicitWidth + 24
+            height: countRow.implicitHeight + 12
+            radius: height / 2
+            color: Qt.rgba(0, 0, 0, 0.25)
+            property alias text: countText.text
+            Row {
+                id: countRow
+                anchors.centerIn: parent
+                spacing: 6
+                Icon { name: "person"; size: 26; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                QvText {
+                    id: countText
+                    role: "titleLarge"
+                    weight: Font.Bold
+                    text: String(tile.count)
+                    color: "white"
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+    }
+}

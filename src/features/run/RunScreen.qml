@@ -1,0 +1,210 @@
+import QtQuick
+import Quorvant
+
+// The dark stage the class watches while a run is hosted: connecting, the lobby, the questions, then the
+// results or the cancellation. The run itself lives in the run controller held here; leaving the screen lets
+// it go, which closes the hub connection (the run goes on at the backend).
+Stage {
+    id: screen
+    objectName: "run.screen"
+    property var runArgs
+
+    focus: true
+
+    Held {
+        id: held
+        entry: "run"
+        key: screen.runArgs
+    }
+
+    RunStage {
+        id: stage
+        controller: held.object
+        onFullScreenWanted: (fullScreen) => bar.fullScreen.setWanted(fullScreen)
+        onLiveChanged: App.router.setPopBlocked(stage.live)
+    }
+
+    // The back key or gesture: a live run cannot be left that way; it asks to cancel instead.
+    Connections {
+        target: App.router
+        function onPopRefused() {
+            if (stage.live)
+                stage.cancel()
+        }
+    }
+    Shortcut {
+        sequences: [StandardKey.Back, "Back"]
+        onActivated: App.router.pop()
+    }
+
+    Keys.onPressed: (event) => {
+        if (stage.handleKey(event.key, event.modifiers))
+            event.accepted = true
+    }
+
+    Component.onCompleted: {
+        App.router.setPopBlocked(stage.live)
+        forceActiveFocus()
+    }
+
+    StageBar {
+        id: bar
+        visible: stage.showsBar
+        width: parent.width
+        height: visible ? implicitHeight : 0
+        title: stage.state.title
+        online: stage.barOnline
+        menuEndTest: stage.menuEndTest
+        menuCancel: stage.menuCancel
+        autoStatus: stage.showsAutoStatus ? autoStatusStrip : null
+        onCloseClicked: stage.closePressed()
+        onEndTestClicked: stage.finishEarly()
+        onCancelClicked: stage.cancel()
+    }
+
+    Item {
+        id: bodyArea
+        objectName: "run.body"
+        anchors.top: bar.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: stage.showsBar ? 28 : 0
+        anchors.topMargin: stage.showsBar ? 8 : 0
+
+        function componentFor(body) {
+            switch (body) {
+            case RunStage.Body.ConnectError: return errorBody
+            case RunStage.Body.Connecting: return connectingBody
+            case RunStage.Body.Lobby: return lobbyBody
+            case RunStage.Body.Question: return questionBody
+            case RunStage.Body.Results: return finishedBody
+            case RunStage.Body.NoResults: return finishedBody
+            case RunStage.Body.Cancelled: return cancelledBody
+            }
+            return connectingBody
+        }
+
+        // Two layers take turns: a new view fades in over 350 ms while the last one fades out. The states of
+        // one question, and the move to the next question, keep one view.
+        property int current: 0
+        property string shownKey: ""
+        readonly property Component currentComponent: componentFor(stage.body)
+
+        function layerAt(index) {
+            if (index === 0)
+                return layer0
+            return layer1
+        }
+
+        function follow() {
+            if (shownKey === stage.fadeKey || shownKey === "") {
+                shownKey = stage.fadeKey
+                layerAt(current).sourceComponent = Qt.binding(function () { return bodyArea.currentComponent })
+                return
+            }
+            shownKey = stage.fadeKey
+            const leaving = layerAt(current)
+            const kept = leaving.sourceComponent
+            leaving.sourceComponent = kept // the old view stays as it was while it fades
+            current = 1 - current
+            layerAt(current).sourceComponent = Qt.binding(function () { return bodyArea.currentComponent })
+            fadeEnd.leavingIndex = 1 - current
+            fadeEnd.restart()
+        }
+
+        Connections {
+            target: stage
+            function onFadeKeyChanged() { bodyArea.follow() }
+        }
+        Component.onCompleted: follow()
+
+        Timer {
+            id: fadeEnd
+            property int leavingIndex: -1
+            interval: 360
+            onTriggered: {
+                if (leavingIndex >= 0 && leavingIndex !== bodyArea.current)
+                    bodyArea.layerAt(leavingIndex).sourceComponent = null
+                leavingIndex = -1
+            }
+        }
+
+        Loader {
+            id: layer0
+            objectName: "run.layer0"
+            anchors.fill: parent
+            z: bodyArea.current === 0 ? 1 : 0
+            opacity: bodyArea.current === 0 ? 1 : 0
+            visible: opacity > 0
+            enabled: bodyArea.current === 0
+            Behavior on opacity { NumberAnimation { duration: 350 } }
+        }
+        Loader {
+            id: layer1
+            objectName: "run.layer1"
+            anchors.fill: parent
+            z: bodyArea.current === 1 ? 1 : 0
+            opacity: bodyArea.current === 1 ? 1 : 0
+            visible: opacity > 0
+            enabled: bodyArea.current === 1
+            Behavior on opacity { NumberAnimation { duration: 350 } }
+        }
+    }
+
+    Component {
+        id: autoStatusStrip
+        AutoStatus {
+            info: stage.state.autoInfo
+            busy: stage.busy
+            pauseAction: function () { held.object.pauseAuto() }
+            resumeAction: function () { held.object.resumeAuto() }
+        }
+    }
+    Component {
+        id: errorBody
+        ErrorPane {
+            // Set in code: in a binding the name would read as a signal handler.
+            Component.onCompleted: onStage = true
+            error: stage.state.error
+            retry: function () { held.object.connect() }
+        }
+    }
+    Component {
+        id: connectingBody
+        Loading {
+            Component.onCompleted: onStage = true
+            caption: L10n.connectingCaption
+        }
+    }
+    Component {
+        id: lobbyBody
+        LobbyView {
+            runState: stage.state
+            sendAgain: function () { held.object.sendAgain() }
+            start: function () { stage.start() }
+        }
+    }
+    Component {
+        id: questionBody
+        QuestionView {
+            runState: stage.state
+            lock: function () { held.object.lock() }
+            reveal: function () { held.object.reveal() }
+            next: function () { stage.next() }
+        }
+    }
+    Component {
+        id: finishedBody
+        FinishedPanel {
+            title: stage.state.title
+            onCloseClicked: stage.close()
+        }
+    }
+    Component {
+        id: cancelledBody
+        CancelledPanel {
+            onCloseClicked: stage.close()
+        }
+    }
+}

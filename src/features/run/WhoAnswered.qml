@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvant
+
+// Beside a revealed question on wide panels: for each option (right ones first) the students who chose it
+// with the points they earned, then those who gave no answer.
+StagePanel {
+    id: panel
+    objectName: "whoAnswered.panel"
+    // QuestionFacts.whoAnswered: {label, color, count, chips}.
+    property var groups: []
+    padding: 22
+
+    QvText {
+        id: heading
+        width: parent.width
+        role: "titleLarge"
+        weight: Font.Bold
+        text: L10n.whoAnswered
+        color: Qv.stageText
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+
+    ListView {
+        id: list
+        objectName: "whoAnswered.list"
+        anchors.top: heading.bottom
+        anchors.topMargin: 16
+        anchors.bottom: parent.bottom
+        width: parent.width
+        clip: true
+        spacing: 18
+        boundsBehavior: Flickable.StopAtBounds
+        reuseItems: true
+        model: panel.groups
+        ScrollBar.vertical: ScrollBar {}
+        delegate: Column {
+            id: group
+            required property var modelData
+            required property int index
+            objectName: "whoAnswered.group." + index
+            width: list.width - 12
+            spacing: 8
+
+            Row {
+                width: parent.width
+                spacing: 10
+                Rectangle {
+                    width: 12
+                    height: 12
+                    radius: 6
+                    color: group.modelData.color
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                QvText {
+                    objectName: "whoAnswered.label"
+                    width: parent.width - 22 - countText.width - 10
+                    role: "titleMedium"
+                    weight: Font.Bold
+                    text: group.modelData.label
+                    color: group.modelData.color
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text + ": " + group.modelData.count
+                }
+                QvText {
+                    id: countText
+                    role: "titleMedium"
+                    weight: Font.Bold
+                    text: String(group.modelData.count)
+                    color: group.modelData.color
+                }
+            }
+            QvText {
+                visible: group.modelData.count === 0
+                role: "bodyMedium"
+                text: L10n.nobody
+                color: Qv.stageMuted
+            }
+            Flow {
+                visible: group.modelData.count > 0
+                width: parent.width
+                spacing: 8
+                Repeater {
+                    model: group.modelData.chips
+                    delegate: Rectangle {
+                        required property string modelData
+                        width: Math.min(chipText.implicitWidth + 24, group.width)
+                        height: chipText.implicitHeight + 10
+                        radius: height / 2
+                        color: Qt.rgba(group.modelData.color.r, group.modelData.color.g,
+                                       group.modelData.color.b, 0.14)
+                        QvText {
+                            id: chipText
+                            anchors.centerIn: parent
+                            width: Math.min(implicitWidth, parent.width - 24)
+                            role: "bodyMedium"
+                            weight: Font.DemiBold
+                            text: parent.modelData
+                            color: Qv.stageText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,46 @@
+#include "features/run/optiongridlayout.h"
+
+#include <algorithm>
+
+namespace qv {
+
+int OptionGridLayout::columnsFor(int count)
+{
+    if (count <= 0)
+        return 1;
+    return count < 3 ? count : 2;
+}
+
+int OptionGridLayout::rowsFor(int count)
+{
+    if (count <= 0)
+        return 0;
+    const int columns = columnsFor(count);
+    return (count + columns - 1) / columns;
+}
+
+qreal OptionGridLayout::rowHeightFor(qreal height, int rows)
+{
+    if (rows <= 0)
+        return MinRowHeight;
+    const qreal share = (height - (rows - 1) * Spacing) / rows;
+    return std::clamp(share, MinRowHeight, MaxRowHeight);
+}
+
+void OptionGridLayout::setCount(int count)
+{
+    if (m_count == count)
+        return;
+    m_count = count;
+    emit changed();
+}
+
+void OptionGridLayout::setHeight(qreal height)
+{
+    if (qFuzzyCompare(m_height, height))
+        return;
+    m_height = height;
+    emit changed();
+}
+
+} // namespace qv

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/appconfig.h"
+
+#include <QString>
+#include <QUrl>
+
+namespace qv {
+
+// Where a question's picture is fetched: a full web address as given, anything else as a path on the backend.
+// Only http and https addresses are taken as full ones, so a media value can never point the panel at a local
+// file or another scheme.
+QUrl questionImageUrl(const AppConfig &config, const QString &imageUrl);
+
+} // namespace qv

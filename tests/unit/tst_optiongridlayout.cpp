@@ -1,0 +1,64 @@
+#include "features/run/optiongridlayout.h"
+
+#include <QTest>
+
+using namespace qv;
+
+class TestOptionGridLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void columnsAndRows_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("none") << 0 << 1 << 0;
+        QTest::newRow("one") << 1 << 1 << 1;
+        QTest::newRow("two side by side") << 2 << 2 << 1;
+        QTest::newRow("three: a blank fourth cell") << 3 << 2 << 2;
+        QTest::newRow("four") << 4 << 2 << 2;
+        QTest::newRow("seven: four rows") << 7 << 2 << 4;
+    }
+    void columnsAndRows()
+    {
+        QFETCH(int, count);
+        QTEST(OptionGridLayout::columnsFor(count), "columns");
+        QTEST(OptionGridLayout::rowsFor(count), "rows");
+    }
+
+    void rowHeight_data()
+    {
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<qreal>("rowHeight");
+        QTest::newRow("two rows share the height less one gap") << 218.0 << 2 << 100.0;
+        QTest::newRow("a tall window caps at 150") << 2000.0 << 2 << 150.0;
+        QTest::newRow("a short window keeps 72 even if it overflows") << 100.0 << 4 << 72.0;
+        QTest::newRow("exactly the minimum") << 72.0 << 1 << 72.0;
+        QTest::newRow("no rows") << 500.0 << 0 << 72.0;
+    }
+    void rowHeight()
+    {
+        QFETCH(qreal, height);
+        QFETCH(int, rows);
+        QTEST(OptionGridLayout::rowHeightFor(height, rows), "rowHeight");
+    }
+
+    void propertiesFollowTheInputs()
+    {
+        OptionGridLayout layout;
+        int changes = 0;
+        connect(&layout, &OptionGridLayout::changed, this, [&] { ++changes; });
+        layout.setCount(3);
+        layout.setHeight(318);
+        QCOMPARE(layout.columns(), 2);
+        QCOMPARE(layout.rows(), 2);
+        QCOMPARE(layout.rowHeight(), 150.0);
+        layout.setHeight(318); // unchanged: no signal
+        QCOMPARE(changes, 2);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestOptionGridLayout)
+#include "tst_optiongridlayout.moc"
