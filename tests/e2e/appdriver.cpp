@@ -126,17 +126,24 @@ void AppDriver::click(QQuickItem *item)
         5000);
     if (!settled)
         qWarning("AppDriver: the screens are still changing");
-    ensureVisible(item);
     // An item that has just appeared may not be laid out yet (a column positions its children in the next
-    // polish, a popup grows and re-centres as its rows arrive): click only once it has stayed put.
+    // polish, a popup grows and re-centres as its rows arrive): scroll to it and click only once it has stayed
+    // put, scrolling again if the layout moved it.
     const auto centreOf = [item] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
-    QPointF centre = centreOf();
-    for (int still = 0, tries = 0; still < 2 && tries < 100; ++tries) {
-        QTest::qWait(20);
-        const QPointF now = centreOf();
-        still = now == centre ? still + 1 : 0;
-        centre = now;
-    }
+    const auto settle = [&centreOf] {
+        QPointF centre = centreOf();
+        for (int still = 0, tries = 0; still < 2 && tries < 100; ++tries) {
+            QTest::qWait(20);
+            const QPointF now = centreOf();
+            still = now == centre ? still + 1 : 0;
+            centre = now;
+        }
+        return centre;
+    };
+    QPointF centre = settle();
+    ensureVisible(item);
+    if (centreOf() != centre)
+        centre = settle();
     QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
