@@ -229,6 +229,23 @@ private slots:
         QVERIFY(waitShows(*app, "home.screen"));
     }
 
+    void theLobbyOpensFromTheAudiencePicker()
+    {
+        startBackend(0, 1);
+        auto app = signedInApp();
+        QVERIFY(QTest::qWaitFor([&] { return app->shows("liveTest.lt-mixed"); }, 10000));
+        app->click(AppDriver::findBelow(app->find("liveTest.lt-mixed"), "liveTest.start"));
+        QVERIFY(waitShows(*app, "picker.content"));
+        app->click("audience.whole");
+        QVERIFY(QTest::qWaitFor([&] { return app->find("batches.open")->isEnabled(); }, 5000));
+        app->click("batches.open");
+
+        QVERIFY(waitShows(*app, "lobby.view"));
+        QVERIFY(QTest::qWaitFor([&] { return !app->findAll("j-").isEmpty(); }, 10000));
+        QCOMPARE(app->text("stage.title"), "Science Olympiad Warm-up");
+        QVERIFY(waitShows(*app, "auto.status")); // this test runs by itself after the answers
+    }
+
     void cancellingFromTheLobbyAsksFirst()
     {
         startBackend(0, 1);
