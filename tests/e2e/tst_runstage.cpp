@@ -18,6 +18,7 @@
 #include "runengine.h"
 #include "signalrhub.h"
 #include "store/securekeyvaluestore.h"
+#include "store/settingscontroller.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -269,6 +270,34 @@ private slots:
         app->click("stage.close");
         QVERIFY(waitShows(*app, "home.screen"));
         QVERIFY(!app->shows("confirm.ok"));
+    }
+
+    void soundSwitchAndSignOutAfterTheTest()
+    {
+        startBackend(0, 1);
+        auto app = signedInApp();
+        openNewRun(*app, everyType);
+        QVERIFY(waitShows(*app, "lobby.view"));
+        QTest::qWait(400);
+
+        // The stage's sound switch flips the setting and names what it will do next.
+        QCOMPARE(app->find("stage.sound")->property("text").toString(), l10n().muteSounds());
+        app->click("stage.sound");
+        QVERIFY(QTest::qWaitFor([&] { return app->container()->settings().muted; }, 2000));
+        QCOMPARE(app->find("stage.sound")->property("text").toString(), l10n().turnSoundsOn());
+
+        // Cancelled from the menu; with "Sign out after each test" on, leaving signs out.
+        app->container()->settingsController()->setSignOutAfterTest(true);
+        app->click("stage.menu");
+        QVERIFY(waitShows(*app, "stage.menu.cancel"));
+        QVERIFY(!app->shows("stage.menu.endTest")); // not in the lobby
+        QTest::qWait(250);
+        app->click("stage.menu.cancel");
+        answer(*app, true);
+        QVERIFY(waitShows(*app, "cancelled.back"));
+        QTest::qWait(400);
+        app->key(Qt::Key_Return); // "Back to live tests" has the focus
+        QVERIFY(waitShows(*app, "login.screen"));
     }
 
     void startingWithNobodyJoinedAsksFirst()
