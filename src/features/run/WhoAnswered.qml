@@ -18,6 +18,8 @@ StagePanel {
         weight: Font.Bold
         text: L10n.whoAnswered
         color: Qv.stageText
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         elide: Text.ElideRight
         maximumLineCount: 1
     }
@@ -78,6 +80,8 @@ StagePanel {
                 role: "bodyMedium"
                 text: L10n.nobody
                 color: Qv.stageMuted
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Flow {
                 visible: group.modelData.count > 0
@@ -100,6 +104,8 @@ StagePanel {
                             weight: Font.DemiBold
                             text: parent.modelData
                             color: Qv.stageText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
