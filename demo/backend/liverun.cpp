@@ -29,6 +29,16 @@ QString csvField(const QString &value)
     return u'"' + escaped + u'"';
 }
 
+// A text cell (a name, a question, an answer) that a spreadsheet must show as text, never run as a
+// formula: a leading =, +, -, @ or control character is escaped with an apostrophe.
+QString csvText(const QString &value)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!value.isEmpty() && formulaStarts.contains(value.front()))
+        return csvField(u'\'' + value);
+    return csvField(value);
+}
+
 QString numberText(double v)
 {
     return QLocale::c().toString(v, 'g', 12);
@@ -372,7 +382,7 @@ QByteArray LiveRun::reportCsv() const
     auto addLine = [&](const QStringList &cells) {
         QStringList quoted;
         for (const auto &c : cells)
-            quoted.append(csvField(c));
+            quoted.append(csvText(c));
         lines.append(quoted.join(u','));
     };
     addLine(header);
@@ -394,7 +404,8 @@ QByteArray LiveRun::reportCsv() const
         }
         addLine(row);
     }
-    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    // The byte order mark makes spreadsheets read the names as UTF-8 rather than a local code page.
+    return "\xEF\xBB\xBF" + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
 } // namespace qv::demo

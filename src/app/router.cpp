@@ -83,7 +83,9 @@ QUrl Router::screenUrl(Route route)
     case Route::Run:
         return QUrl(QStringLiteral("qrc:/Quorvant/features/run/RunScreen.qml"));
     case Route::Result:
+        return QUrl(QStringLiteral("qrc:/Quorvant/features/results/ResultScreen.qml"));
     case Route::Show:
+        return QUrl(QStringLiteral("qrc:/Quorvant/features/results/show/PastResultsShowScreen.qml"));
     case Route::NotFound:
         return notFound;
     }

@@ -82,6 +82,7 @@ class L10n : public QObject {
     Q_PROPERTY(QString testCancelled READ testCancelled CONSTANT)
     Q_PROPERTY(QString testCancelledBody READ testCancelledBody CONSTANT)
     Q_PROPERTY(QString backToLiveTests READ backToLiveTests CONSTANT)
+    Q_PROPERTY(QString backTooltip READ backTooltip CONSTANT)
     Q_PROPERTY(QString closeButton READ closeButton CONSTANT)
     Q_PROPERTY(QString lobbyTitle READ lobbyTitle CONSTANT)
     Q_PROPERTY(QString howStudentsJoin READ howStudentsJoin CONSTANT)
@@ -237,6 +238,7 @@ public:
     virtual QString testCancelled() const = 0;
     virtual QString testCancelledBody() const = 0;
     virtual QString backToLiveTests() const = 0;
+    virtual QString backTooltip() const = 0;
     virtual QString closeButton() const = 0;
 
     // Lobby
@@ -346,6 +348,11 @@ public:
     Q_INVOKABLE virtual QString streakValue(int count) const = 0;
     Q_INVOKABLE virtual QString correctPercent(const QString &percentage) const = 0;
     Q_INVOKABLE virtual QString reportSaved(const QString &filePath) const = 0;
+    Q_INVOKABLE virtual QString secondsText(const QString &seconds) const = 0;
+    Q_INVOKABLE virtual QString correctOfAnswered(int correct, int answered) const = 0;
+    virtual QString reportNotSaved(const QString &reason) const = 0;
+    virtual QString reportNoFolder() const = 0;
+    virtual QString reportFolderNotMade(const QString &folder) const = 0;
 
 protected:
     L10n() = default;

@@ -281,6 +281,12 @@ QString L10nEn::testCancelledBody() const
 {
     return QStringLiteral("This run was cancelled. No result was saved.");
 }
+
+QString L10nEn::backTooltip() const
+{
+    return QStringLiteral("Back");
+}
+
 QString L10nEn::backToLiveTests() const
 {
     return QStringLiteral("Back to live tests");
@@ -686,6 +692,31 @@ QString L10nEn::correctPercent(const QString &percentage) const
 QString L10nEn::reportSaved(const QString &filePath) const
 {
     return QStringLiteral("Report saved: ") + filePath;
+}
+
+QString L10nEn::secondsText(const QString &seconds) const
+{
+    return seconds + QStringLiteral(" s");
+}
+
+QString L10nEn::correctOfAnswered(int correct, int answered) const
+{
+    return num(correct) + QStringLiteral(" / ") + num(answered);
+}
+
+QString L10nEn::reportNotSaved(const QString &reason) const
+{
+    return QStringLiteral("The report could not be saved: ") + reason;
+}
+
+QString L10nEn::reportNoFolder() const
+{
+    return QStringLiteral("there is no downloads or documents folder");
+}
+
+QString L10nEn::reportFolderNotMade(const QString &folder) const
+{
+    return QStringLiteral("the folder ") + folder + QStringLiteral(" cannot be made");
 }
 
 } // namespace qv

@@ -89,6 +89,7 @@ public:
     QString testCancelled() const override;
     QString testCancelledBody() const override;
     QString backToLiveTests() const override;
+    QString backTooltip() const override;
     QString closeButton() const override;
 
     // Lobby
@@ -197,6 +198,11 @@ public:
     QString streakValue(int count) const override;
     QString correctPercent(const QString &percentage) const override;
     QString reportSaved(const QString &filePath) const override;
+    QString secondsText(const QString &seconds) const override;
+    QString correctOfAnswered(int correct, int answered) const override;
+    QString reportNotSaved(const QString &reason) const override;
+    QString reportNoFolder() const override;
+    QString reportFolderNotMade(const QString &folder) const override;
 };
 
 } // namespace qv

@@ -25,6 +25,8 @@ Item {
         id: messageBar
         parent: host.Overlay.overlay ? host.Overlay.overlay : host
         z: 10000
+        property int messageId: 0
+        onActionTriggered: Dialogs.act(messageId)
     }
 
     Connections {
@@ -43,7 +45,13 @@ Item {
         }
         function onToastRequested(text) {
             // A newer message replaces the one on screen.
+            messageBar.messageId = 0
             messageBar.show(text)
+        }
+        function onMessageRequested(id, text, actionLabel, durationMs, persist) {
+            messageBar.hide()
+            messageBar.messageId = id
+            messageBar.showMessage(text, actionLabel, durationMs, persist)
         }
     }
 

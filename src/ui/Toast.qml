@@ -2,18 +2,32 @@ import QtQuick
 import Quorvant
 
 // The floating message bar: navy, 640 wide, white text in title medium, radius 16. One at a time;
-// it hides by itself.
+// it hides by itself unless it persists, and may carry one action ("Open") that closes it when tapped.
 Rectangle {
     id: bar
     objectName: "toast"
     property int durationMs: 4000
     property string message
+    property string actionLabel
+    property bool persist: false
+    // How long the message on screen stays (a plain toast: durationMs).
+    property int shownDurationMs: durationMs
     readonly property bool showing: state === "shown"
+    signal actionTriggered()
 
     function show(text) {
+        showMessage(text, "", bar.durationMs, false)
+    }
+    function showMessage(text, label, duration, persistent) {
         message = text
+        actionLabel = label
+        persist = persistent
+        shownDurationMs = duration
         state = "shown"
-        hideTimer.restart()
+        if (persist)
+            hideTimer.stop()
+        else
+            hideTimer.restart()
     }
     function hide() {
         hideTimer.stop()
@@ -30,21 +44,40 @@ Rectangle {
     opacity: 0
     visible: opacity > 0
 
+    // A tap dismisses early (below the action, which takes its own taps).
+    TapHandler { onTapped: bar.hide() }
+
     QvText {
         id: label
         objectName: "toast.text"
         anchors.verticalCenter: parent.verticalCenter
         x: 24
-        width: parent.width - 48
+        width: parent.width - 48 - (action.visible ? action.width + 12 : 0)
         role: "titleMedium"
         color: "white"
         text: bar.message
         wrapMode: Text.WordWrap
     }
 
+    QvButton {
+        id: action
+        objectName: "toast.action"
+        visible: bar.actionLabel !== ""
+        kind: "text"
+        text: bar.actionLabel
+        labelColorOverride: Qv.aqua
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        onClicked: {
+            bar.hide()
+            bar.actionTriggered()
+        }
+    }
+
     Timer {
         id: hideTimer
-        interval: bar.durationMs
+        interval: bar.shownDurationMs
         onTriggered: bar.state = ""
     }
 
@@ -66,7 +99,4 @@ Rectangle {
             NumberAnimation { properties: "y,opacity"; duration: 160; easing.type: Easing.InCubic }
         }
     ]
-
-    // A tap dismisses early.
-    TapHandler { onTapped: bar.hide() }
 }

@@ -2,6 +2,7 @@
 
 #include <QJSEngine>
 #include <QTimer>
+#include <utility>
 
 namespace qv {
 
@@ -77,8 +78,28 @@ void Dialogs::answer(int id, bool accepted)
 
 void Dialogs::toast(const QString &text)
 {
+    ++m_messageId;
+    m_messageAction = {};
     if (m_host)
         emit toastRequested(text);
+}
+
+void Dialogs::message(const QString &text, const QString &actionLabel, std::function<void()> action,
+                      int durationMs, bool persist)
+{
+    // Also a plain toast replaces the bar, so the action of an older message is dropped here too.
+    m_messageAction = std::move(action);
+    const int id = ++m_messageId;
+    if (m_host)
+        emit messageRequested(id, text, actionLabel, durationMs, persist);
+}
+
+void Dialogs::act(int messageId)
+{
+    if (messageId != m_messageId || !m_messageAction)
+        return;
+    const std::function<void()> action = std::exchange(m_messageAction, {});
+    action();
 }
 
 void Dialogs::attachHost(QObject *host)

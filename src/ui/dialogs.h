@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPromise>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -33,6 +34,12 @@ public:
     QFuture<bool> ask(const QString &title, const QString &message, const QString &confirmLabel,
                       bool danger = false);
     Q_INVOKABLE void toast(const QString &text);
+    // A message bar with one action, replacing the one on screen. A persistent bar stays until its action is
+    // tapped, it is dismissed or another message replaces it; the action runs at most once.
+    void message(const QString &text, const QString &actionLabel, std::function<void()> action,
+                 int durationMs = 8000, bool persist = true);
+    // The bar's action was tapped (QML); a replaced message's id does nothing.
+    Q_INVOKABLE void act(int messageId);
 
     // For the host.
     Q_INVOKABLE void attachHost(QObject *host);
@@ -43,6 +50,8 @@ signals:
     void confirmRequested(int id, const QString &title, const QString &message, const QString &confirmLabel,
                           bool danger);
     void toastRequested(const QString &text);
+    void messageRequested(int id, const QString &text, const QString &actionLabel, int durationMs,
+                          bool persist);
 
 private:
     explicit Dialogs(QObject *parent = nullptr);
@@ -56,6 +65,8 @@ private:
     QPointer<QObject> m_host;
     QMap<int, Pending> m_pending;
     int m_nextId = 1;
+    int m_messageId = 0;
+    std::function<void()> m_messageAction;
 };
 
 } // namespace qv

@@ -1,8 +1,8 @@
 // Saves pictures of the real screens against the demo backend, for the README: the sign-in screen, both
-// home tabs, the settings dialog, the audience picker and the run stage (lobby, questions, reveal, locked,
-// cancelled), at 1440x900 and at 1024x640 with text at 175 %. Run under a display (xvfb-run), see
-// scripts/screenshots. Scene names after the folder limit the pictures saved to those scenes (e.g.
-// "picker-whole stage-lobby").
+// home tabs, the settings dialog, the audience picker, the run stage (lobby, questions, reveal, locked,
+// cancelled), and a past run's result screen, report message, results show and leaderboard, at 1440x900 and
+// at 1024x640 with text at 175 %. Run under a display (xvfb-run), see scripts/screenshots. Scene names after
+// the folder limit the pictures saved to those scenes (e.g. "picker-whole stage-lobby").
 #include "appdriver.h"
 #include "fakeplatform.h"
 #include "support/fakesecurestorage.h"
@@ -14,6 +14,7 @@
 #include "app/router.h"
 #include "app/routes.h"
 #include "demobackend.h"
+#include "demoworld.h"
 #include "live/runargs.h"
 #include "liverun.h"
 #include "runengine.h"
@@ -121,13 +122,104 @@ bool shoot(const QString &folder, const QString &prefix, QSize size, double text
     return ok;
 }
 
+// A signed-in program at the size and text scale.
+std::unique_ptr<AppDriver> signedIn(qv::demo::DemoBackend &backend, QSize size, double textScale)
+{
+    const QString base = backend.baseUrl().toString();
+    qv::AppSettings settings;
+    settings.textScale = textScale;
+    auto app = std::make_unique<AppDriver>(
+        qv::Container::Overrides{.store = std::make_shared<qv::SecureKeyValueStore>(),
+                                 .initialSession = std::nullopt,
+                                 .initialSettings = settings,
+                                 .config = qv::AppConfig(base, base, backend.options().apikey)},
+        size);
+    app->signIn(QStringLiteral("teacher@demo.test"), QStringLiteral("quorvant-demo"));
+    waitFor([&] { return app->shows("home.screen"); });
+    return app;
+}
+
+// A finished run of the seed data with ten or more students: its result, the report message, the show at the
+// winner's step and when done, and the full leaderboard.
+bool shootResults(const QString &folder, const QString &prefix, QSize size, double textScale,
+                  qv::demo::DemoBackend &backend)
+{
+    auto holder = signedIn(backend, size, textScale);
+    AppDriver &app = *holder;
+    auto *router = app.container()->router();
+    router->push(QStringLiteral("/results/run-1003"));
+    bool ok = waitFor([&] { return app.shows("result.body"); });
+    ok = ok && save(app, folder + "/" + prefix + "-result.png");
+
+    app.click(QStringLiteral("result.download"));
+    ok = ok && waitFor([&] { return app.shows("toast.action"); });
+    ok = ok && save(app, folder + "/" + prefix + "-report-saved.png");
+    app.click(QStringLiteral("toast.text"));
+    ok = ok && waitFor([&] { return !app.shows("toast.text"); });
+
+    router->push(QStringLiteral("/results/run-1003/show"));
+    ok = ok && waitFor([&] { return app.shows("show"); });
+    ok = ok && waitFor([&] { return app.find("show.confetti") != nullptr; });
+    QTest::qWait(1200);
+    ok = ok && save(app, folder + "/" + prefix + "-show.png");
+    ok = ok && waitFor([&] { return app.shows("show.playAgain"); });
+    ok = ok && save(app, folder + "/" + prefix + "-show-done.png");
+
+    app.click(QStringLiteral("show.fullLeaderboard"));
+    ok = ok && waitFor([&] { return app.shows("leaderboard.dialog.table"); });
+    ok = ok && save(app, folder + "/" + prefix + "-leaderboard.png");
+    return ok;
+}
+
+// A run of one batch of a one-student class, hosted to its end; empty when it did not finish.
+QString oneStudentRun(qv::demo::DemoBackend &backend)
+{
+    auto &engine = backend.engine();
+    const auto *host = backend.world().accountByEmail(QStringLiteral("teacher@demo.test"));
+    const auto *test = backend.world().test(QStringLiteral("lt-motion"));
+    if (!host || !test)
+        return {};
+    const auto batches = backend.world().batchesOfTest(*test);
+    if (batches.isEmpty())
+        return {};
+    qv::demo::RunEngine::StartRequest request;
+    request.batchIds = {batches.first()->id};
+    QString error;
+    auto *run = engine.start(*host, *test, request, &error);
+    if (!run)
+        return {};
+    const QString id = run->id;
+    engine.host(host->userId, id);
+    if (!waitFor([&] { return !engine.run(id)->joined.isEmpty(); }))
+        return {};
+    for (int i = 0; i < engine.run(id)->questions.size(); ++i) {
+        engine.showQuestion(host->userId, id, i);
+        (void)QTest::qWaitFor([&] { return !engine.run(id)->answers.at(i).isEmpty(); }, 1000);
+        engine.reveal(host->userId, id);
+    }
+    engine.finish(host->userId, id);
+    return id;
+}
+
+bool shootOneStudent(const QString &folder, const QString &prefix, QSize size, double textScale,
+                     qv::demo::DemoBackend &backend, const QString &runId)
+{
+    auto holder = signedIn(backend, size, textScale);
+    AppDriver &app = *holder;
+    app.container()->router()->push(QStringLiteral("/results/%1/show").arg(runId));
+    bool ok = waitFor([&] { return app.shows("show.playAgain"); });
+    ok = ok && save(app, folder + "/" + prefix + "-show-one.png");
+    return ok;
+}
+
 QCoro::Task<qv::LiveTestSession> startRun(qv::LiveTestApi *api, QString testId)
 {
     qv::LiveTestSession session = co_await api->start(testId, std::nullopt, true);
     co_return session;
 }
 
-AppDriver *stageApp(qv::demo::DemoBackend &backend, QSize size, double textScale, std::unique_ptr<AppDriver> &holder)
+AppDriver *stageApp(qv::demo::DemoBackend &backend, QSize size, double textScale,
+                    std::unique_ptr<AppDriver> &holder)
 {
     const QString base = backend.baseUrl().toString();
     qv::AppSettings settings;
@@ -197,8 +289,9 @@ bool shootQuestions(const QString &folder, const QString &prefix, QSize size, do
 
     // Question 2 (more than one right answer): locked, then revealed with who answered.
     app.click(QStringLiteral("question.next"));
-    ok = ok && waitFor([&] { return questionLabel(app).startsWith(QStringLiteral("Question 2")) &&
-                                    app.shows("question.lock"); });
+    ok = ok && waitFor([&] {
+             return questionLabel(app).startsWith(QStringLiteral("Question 2")) && app.shows("question.lock");
+         });
     QTest::qWait(300);
     app.click(QStringLiteral("question.lock"));
     ok = ok && waitFor([&] { return app.shows("question.locked"); });
@@ -210,8 +303,10 @@ bool shootQuestions(const QString &folder, const QString &prefix, QSize size, do
     // Question 4 (a number), revealed.
     for (int number = 3; number <= 4; ++number) {
         app.click(QStringLiteral("question.next"));
-        ok = ok && waitFor([&] { return questionLabel(app).startsWith(QStringLiteral("Question %1").arg(number)) &&
-                                        app.shows("question.reveal"); });
+        ok = ok && waitFor([&] {
+                 return questionLabel(app).startsWith(QStringLiteral("Question %1").arg(number)) &&
+                        app.shows("question.reveal");
+             });
         QTest::qWait(300);
         app.click(QStringLiteral("question.reveal"));
         ok = ok && waitFor([&] { return app.shows("question.next"); });
@@ -265,7 +360,11 @@ int main(int argc, char *argv[])
     qv::demo::DemoOptions slowOptions = options;
     slowOptions.pace = 100000;
     qv::demo::DemoBackend slowClass(slowOptions);
-    if (!stageBackend.start(&error) || !slowClass.start(&error)) {
+    // The show of a run that one student took.
+    qv::demo::DemoOptions oneOptions = options;
+    oneOptions.classSize = 1;
+    qv::demo::DemoBackend oneClass(oneOptions);
+    if (!stageBackend.start(&error) || !slowClass.start(&error) || !oneClass.start(&error)) {
         qCritical().noquote() << error;
         return 1;
     }
@@ -278,11 +377,17 @@ int main(int argc, char *argv[])
                              std::any_of(onlyScenes().begin(), onlyScenes().end(),
                                          [](const QString &scene) { return !scene.startsWith(u"stage-"); });
     bool ok = true;
-    const QList<std::tuple<QString, QSize, double>> sizes{{QStringLiteral("1440x900"), QSize(1440, 900), 1.0},
-                                                         {QStringLiteral("1024x640-text175"), QSize(1024, 640), 1.75}};
+    const QList<std::tuple<QString, QSize, double>> sizes{
+        {QStringLiteral("1440x900"), QSize(1440, 900), 1.0},
+        {QStringLiteral("1024x640-text175"), QSize(1024, 640), 1.75}};
     for (const auto &[prefix, size, textScale] : sizes) {
-        if (wantsOthers)
+        if (wantsOthers) {
             ok = shoot(folder, prefix, size, textScale, backend) && ok;
+            ok = shootResults(folder, prefix, size, textScale, backend) && ok;
+            static const QString oneRun = oneStudentRun(oneClass);
+            ok =
+                !oneRun.isEmpty() && shootOneStudent(folder, prefix, size, textScale, oneClass, oneRun) && ok;
+        }
         if (wantsStage) {
             ok = shootLobby(folder, prefix, size, textScale, slowClass) && ok;
             ok = shootQuestions(folder, prefix, size, textScale, stageBackend) && ok;

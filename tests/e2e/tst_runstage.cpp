@@ -221,12 +221,13 @@ private slots:
         // The last question offers the results, which end the run.
         QCOMPARE(app->find("question.next")->property("text").toString(), l10n().revealResults());
         app->click("question.next");
-        QVERIFY(waitShows(*app, "finished.panel"));
+        QVERIFY(waitShows(*app, "show"));
         QVERIFY(!app->shows("stage.bar"));
         QCOMPARE(backendRun(session.id)->status, demo::LiveRun::Status::Finished);
 
+        QVERIFY(waitShows(*app, "show.close"));
         QTest::qWait(400); // the cross-fade
-        app->click("finished.close");
+        app->click("show.close");
         QVERIFY(waitShows(*app, "home.screen"));
     }
 
@@ -349,7 +350,7 @@ private slots:
         app->click("stage.menu.endTest");
         QVERIFY(waitText(*app, "confirm.title", l10n().endTestTitle()));
         answer(*app, true);
-        QVERIFY(waitShows(*app, "finished.panel"));
+        QVERIFY(waitShows(*app, "show"));
         QCOMPARE(backendRun(session.id)->status, demo::LiveRun::Status::Finished);
     }
 
@@ -446,7 +447,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return app->shows("question.next"); }, 10000));
         }
         app->key(Qt::Key_PageDown); // "Reveal results"
-        QVERIFY(waitShows(*app, "finished.panel"));
+        QVERIFY(waitShows(*app, "show"));
         QCOMPARE(run->status, demo::LiveRun::Status::Finished);
     }
 
@@ -479,7 +480,7 @@ private slots:
         QCOMPARE(run->asked.size(), askedWhilePaused);
 
         app->click("auto.resume");
-        QVERIFY(QTest::qWaitFor([&] { return app->shows("finished.panel"); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return app->shows("show"); }, 30000));
         QCOMPARE(run->asked.size(), 6);
         QCOMPARE(played("ding"), 6);
     }

@@ -256,7 +256,8 @@ private slots:
             } else {
                 QVERIFY(session.status != SessionStatus::Finished || !session.averagePercent);
             }
-            QCOMPARE(chevron->opacity() > 0, session.status != SessionStatus::Cancelled);
+            // Every run opens: a finished or cancelled one its result, one in its lobby or running the run.
+            QVERIFY(chevron->opacity() > 0);
         }
         QVERIFY(finishedWithAverage > 0);
         QVERIFY(statuses.size() > 1);

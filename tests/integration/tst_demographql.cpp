@@ -1,6 +1,7 @@
 // The demo backend's GraphQL endpoint and report download over loopback: the eight operations exactly as
 // the program sends them, their answers, and clear errors for bad input while the server keeps serving.
 #include "demobackend.h"
+#include "liverun.h"
 #include "runengine.h"
 #include "support/demobackendclient.h"
 
@@ -62,7 +63,8 @@ QList<QStringList> parseCsv(const QString &text)
     QStringList row;
     QString cell;
     bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // A leading byte order mark is not part of the first cell.
+    for (qsizetype i = text.startsWith(QChar(0xFEFF)) ? 1 : 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (quoted) {
             if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
@@ -531,6 +533,7 @@ private slots:
     {
         const HttpAnswer a = report(QStringLiteral("run-1003"), m_teacher);
         QCOMPARE(a.status, 200);
+        QVERIFY(a.body.startsWith("\xEF\xBB\xBF"));
         const QList<QStringList> rows = parseCsv(QString::fromUtf8(a.body));
         const QJsonArray board = graphql(result, {{QStringLiteral("sessionId"), QStringLiteral("run-1003")}})
                                      .data(QStringLiteral("Quorvant_tutorLiveTestResult"))
@@ -553,6 +556,51 @@ private slots:
             QCOMPARE(rows.at(i).at(1), board.at(i - 1).toObject().value(QStringLiteral("name")).toString());
         }
         QCOMPARE(rows.at(1).at(6), QStringLiteral("Gold"));
+    }
+
+    void reportKeepsEveryNameWhole()
+    {
+        // Names as a class really has them: commas, quotes, other scripts, and one a spreadsheet would run.
+        qv::demo::LiveRun run;
+        run.status = qv::demo::LiveRun::Status::Finished;
+        qv::demo::DemoQuestion q;
+        q.id = QStringLiteral("q1");
+        q.text = QStringLiteral("Pick one");
+        q.type = QStringLiteral("SINGLE");
+        q.options = {{QStringLiteral("a"), QStringLiteral("Yes, \"sure\"")},
+                     {QStringLiteral("b"), QStringLiteral("=1+1")}};
+        run.questions = {q};
+        const QStringList names{QStringLiteral("D'Souza, Ana \"Annie\""), QString::fromUtf8("अनन्या शर्मा"),
+                                QStringLiteral("=HYPERLINK(\"x\")"), QStringLiteral("Zoë Müller")};
+        QStringList ids;
+        for (int i = 0; i < names.size(); ++i) {
+            ids << QStringLiteral("s%1").arg(i);
+            run.names.insert(ids.last(), names.at(i));
+        }
+        run.invited = ids;
+        run.setJoined(ids);
+        run.asked = {0};
+        QHash<QString, qv::demo::RunAnswer> answers;
+        answers.insert(ids[0], {{QStringLiteral("a")}, std::nullopt, 3000, true, 900});
+        answers.insert(ids[1], {{QStringLiteral("b")}, std::nullopt, 4000, false, 0});
+        answers.insert(ids[2], {{QStringLiteral("a")}, std::nullopt, 5000, true, 800});
+        run.answers = {answers};
+
+        const QByteArray csv = run.reportCsv();
+        QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+        const QList<QStringList> rows = parseCsv(QString::fromUtf8(csv));
+        QCOMPARE(rows.size(), 5);
+        for (const QStringList &row : rows)
+            QCOMPARE(row.size(), 8);
+        QCOMPARE(rows.at(1).at(1), names.at(0));
+        QCOMPARE(rows.at(1).at(7), QStringLiteral("Yes, \"sure\" (right)"));
+        // A cell that would be a formula is shown as its text.
+        QCOMPARE(rows.at(2).at(1), QStringLiteral("'=HYPERLINK(\"x\")"));
+        // No points: fewer seconds first, so the student who did not answer comes before the wrong one.
+        QCOMPARE(rows.at(3).at(1), names.at(3));
+        QCOMPARE(rows.at(3).at(7), QString());
+        QCOMPARE(rows.at(4).at(1), names.at(1));
+        QCOMPARE(rows.at(4).at(7), QStringLiteral("'=1+1 (wrong)"));
     }
 
     void reportQuotesQuotes()

@@ -175,7 +175,7 @@ private slots:
         QTest::newRow("finished, no average") << SessionStatus::Finished << false << "" << "/results/s%2F1" << false;
         QTest::newRow("running with an average") << SessionStatus::Running << true << "" << "/run/s%2F1" << true;
         QTest::newRow("lobby") << SessionStatus::Lobby << false << "" << "/run/s%2F1" << true;
-        QTest::newRow("cancelled") << SessionStatus::Cancelled << true << "" << "" << false;
+        QTest::newRow("cancelled opens its result") << SessionStatus::Cancelled << true << "" << "/results/s%2F1" << false;
     }
     void pastRunAverageAndWhereATapLeads()
     {

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Quorvant
 
-// The teacher's earlier runs, in the backend's order. A finished run opens its result, one still in its
-// lobby or running opens the run screen again, a cancelled one does not open.
+// The teacher's earlier runs, in the backend's order. A finished or cancelled run opens its result, one
+// still in its lobby or running opens the run screen again.
 Item {
     id: tab
     objectName: "pastResults.tab"

@@ -37,12 +37,11 @@ QString PastRunFacts::location(const LiveTestSession &session)
 {
     switch (session.status) {
     case SessionStatus::Finished:
+    case SessionStatus::Cancelled:
         return Routes::result(session.id);
     case SessionStatus::Lobby:
     case SessionStatus::Running:
         return Routes::run(session.id);
-    case SessionStatus::Cancelled:
-        break;
     }
     return {};
 }

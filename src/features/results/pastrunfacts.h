@@ -25,8 +25,8 @@ public:
     Q_INVOKABLE static QString detailLine(const qv::LiveTestSession &session);
     // "Average 72%" for a finished run with a known average; empty otherwise (no pill).
     Q_INVOKABLE static QString averageText(const qv::LiveTestSession &session);
-    // Where a tap leads: the result of a finished run, the run screen of one in its lobby or running;
-    // empty for a cancelled run, which does not react.
+    // Where a tap leads: the result of a finished or cancelled run, the run screen of one in its lobby or
+    // running.
     Q_INVOKABLE static QString location(const qv::LiveTestSession &session);
     // The payload that goes along: the run screen's starting values for a run, nothing otherwise.
     Q_INVOKABLE static QVariant extra(const qv::LiveTestSession &session);

@@ -1,0 +1,234 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvant
+
+// A loaded result: the pills, then the leaderboard card beside (or above) the awards and the questions.
+// Cards keep a readable height; when the window is too short for them the body scrolls.
+Flickable {
+    id: body
+    objectName: "result.body"
+    // LiveTestResult
+    property var result
+
+    readonly property bool wide: width >= 1100
+    readonly property var awards: ResultFacts.awardList(result.awards)
+    readonly property real gap: 20
+    readonly property real boardMinHeight: 420
+    readonly property real questionsMinHeight: 320
+    readonly property real sideMinHeight: (awardsCard.visible ? awardsCard.height + gap : 0) + questionsMinHeight
+    readonly property real areaMinHeight: wide ? Math.max(boardMinHeight, sideMinHeight)
+                                               : boardMinHeight + gap + sideMinHeight
+
+    contentWidth: width
+    contentHeight: Math.max(height, 20 + pills.height + gap + areaMinHeight + 24)
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+
+    Flow {
+        id: pills
+        objectName: "result.pills"
+        x: 24
+        y: 20
+        width: parent.width - 48
+        spacing: 12
+        Repeater {
+            model: ResultFacts.resultPillList(body.result)
+            delegate: Pill {
+                required property var modelData
+                required property int index
+                objectName: "result.pill." + index
+                large: true
+                label: modelData.text
+                iconName: modelData.icon
+                color: modelData.color
+            }
+        }
+    }
+
+    Item {
+        id: area
+        x: 24
+        anchors.top: pills.bottom
+        anchors.topMargin: body.gap
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: parent.width - 48
+
+        QvCard {
+            id: boardCard
+            objectName: "result.leaderboardCard"
+            width: body.wide ? (area.width - body.gap) * 7 / 11 : area.width
+            height: body.wide ? area.height
+                              : Math.max(body.boardMinHeight, area.height - body.gap - body.sideMinHeight,
+                                         (area.height - body.gap) * 3 / 5)
+
+            QvText {
+                id: boardHeading
+                role: "headlineSmall"
+                text: L10n.leaderboardTitle
+            }
+            LeaderboardTable {
+                objectName: "result.leaderboard"
+                visible: body.result.leaderboard.length > 0
+                anchors.top: boardHeading.bottom
+                anchors.topMargin: 12
+                width: parent.width
+                height: parent.height - boardHeading.height - 12
+                leaderboard: body.result.leaderboard
+            }
+            QvText {
+                objectName: "result.nobody"
+                visible: body.result.leaderboard.length === 0
+                anchors.centerIn: parent
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                role: "titleLarge"
+                color: Qv.inkMuted
+                text: L10n.nobodyTookPart
+            }
+        }
+
+        Column {
+            id: side
+            x: body.wide ? boardCard.width + body.gap : 0
+            y: body.wide ? 0 : boardCard.height + body.gap
+            width: body.wide ? area.width - boardCard.width - body.gap : area.width
+            height: body.wide ? area.height : area.height - boardCard.height - body.gap
+            spacing: body.gap
+
+            QvCard {
+                id: awardsCard
+                objectName: "result.awards"
+                visible: body.awards.length > 0
+                width: parent.width
+                height: visible ? awardsColumn.implicitHeight + 2 * padding : 0
+
+                Column {
+                    id: awardsColumn
+                    width: parent.width
+                    spacing: 12
+                    QvText {
+                        role: "headlineSmall"
+                        text: L10n.awardsTitle
+                    }
+                    Repeater {
+                        model: body.awards
+                        delegate: Row {
+                            required property var modelData
+                            objectName: "result.award." + modelData.kind
+                            width: awardsColumn.width
+                            spacing: 14
+                            Icon {
+                                name: modelData.icon
+                                size: 36
+                                color: modelData.color
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Column {
+                                width: parent.width - 36 - parent.spacing
+                                anchors.verticalCenter: parent.verticalCenter
+                                QvText {
+                                    objectName: "result.award.title"
+                                    width: parent.width
+                                    role: "titleMedium"
+                                    text: modelData.label + ": " + modelData.name
+                                    elide: Text.ElideRight
+                                }
+                                QvText {
+                                    visible: modelData.value !== ""
+                                    width: parent.width
+                                    role: "bodyMedium"
+                                    color: Qv.inkMuted
+                                    text: modelData.value
+                                    elide: Text.ElideRight
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            QvCard {
+                id: questionsCard
+                objectName: "result.questions"
+                width: parent.width
+                height: Math.max(body.questionsMinHeight,
+                                 side.height - (awardsCard.visible ? awardsCard.height + side.spacing : 0))
+
+                QvText {
+                    id: questionsHeading
+                    role: "headlineSmall"
+                    text: L10n.questionsTitle
+                }
+                ListView {
+                    id: questionList
+                    objectName: "result.questionList"
+                    anchors.top: questionsHeading.bottom
+                    anchors.topMargin: 12
+                    width: parent.width
+                    height: parent.height - questionsHeading.height - 12
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: body.result.questions
+                    spacing: 0
+                    activeFocusOnTab: count > 0
+                    ScrollBar.vertical: ScrollBar {}
+                    delegate: Column {
+                        id: stat
+                        required property var modelData
+                        required property int index
+                        objectName: "result.question." + index
+                        width: questionList.width - 12
+                        readonly property color tint: ResultFacts.colorOf(modelData.correctPercent)
+                        Item { width: 1; height: stat.index > 0 ? 10 : 0 }
+                        Rectangle {
+                            visible: stat.index > 0
+                            width: parent.width
+                            height: 1
+                            color: Qv.line
+                        }
+                        Item { width: 1; height: stat.index > 0 ? 10 : 0 }
+                        QvText {
+                            objectName: "result.question.title"
+                            width: parent.width
+                            role: "titleMedium"
+                            text: ResultFacts.titleOf(stat.modelData)
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                        }
+                        Item { width: 1; height: 8 }
+                        Row {
+                            width: parent.width
+                            spacing: 12
+                            Rectangle {
+                                id: track
+                                width: parent.width - label.width - parent.spacing
+                                height: 12
+                                radius: 8
+                                color: Qv.line
+                                anchors.verticalCenter: parent.verticalCenter
+                                Rectangle {
+                                    width: track.width * ResultFacts.fractionOf(stat.modelData.correctPercent)
+                                    height: parent.height
+                                    radius: parent.radius
+                                    color: stat.tint
+                                }
+                            }
+                            QvText {
+                                id: label
+                                objectName: "result.question.label"
+                                role: "titleSmall"
+                                color: stat.tint
+                                text: ResultFacts.labelOf(stat.modelData.correctPercent)
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,56 @@
+import QtQuick
+import Quorvant
+
+// A past run's results show, replayed on the stage from its stored result. "Close" silences the show and
+// goes back to the result screen, which stays open below and keeps the result loaded.
+Stage {
+    id: screen
+    objectName: "pastShow.screen"
+
+    property string sessionId
+
+    Loaded {
+        id: result
+        entry: "result"
+        key: screen.sessionId
+    }
+
+    readonly property var run: result.value !== undefined && result.value !== null ? result.value : null
+
+    function close() {
+        App.sounds.silence()
+        // Opened on its own (nothing below), it goes to the run's result screen instead.
+        if (!App.router.pop())
+            App.router.go(Routes.result(screen.sessionId))
+    }
+
+    Loading {
+        objectName: "pastShow.loading"
+        anchors.fill: parent
+        onStage: true
+        visible: result.loading
+    }
+
+    ErrorPane {
+        objectName: "pastShow.error"
+        anchors.fill: parent
+        anchors.margins: 24
+        onStage: true
+        visible: result.failed
+        error: result.error
+        retry: function () { result.invalidate() }
+        signOut: function () { App.signOut() }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: screen.run !== null
+        sourceComponent: ResultsShow {
+            title: screen.run.session.title
+            finished: ResultFacts.finishedOf(screen.run)
+            total: screen.run.questions.length
+            sessionId: screen.sessionId
+            closeAction: function () { screen.close() }
+        }
+    }
+}

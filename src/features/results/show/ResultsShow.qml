@@ -1,0 +1,428 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvant
+
+// The finale of a run on the stage: ranks 4 to 10 slide in from the bottom up, a drum roll, the podium
+// rises from third place to the winner with fanfare and confetti, and the awards fade in. It is given what
+// it shows and loads nothing; the sequence starts when it is first shown.
+Item {
+    id: show
+    objectName: "show"
+
+    property string title
+    // FinishedInfo
+    property var finished
+    // The run's number of questions; 0 shows no count.
+    property int total: 0
+    property string sessionId
+    // What "Close" does; the embedding screen's.
+    property var closeAction: null
+
+    readonly property var leaderboard: finished ? finished.leaderboard : []
+    readonly property var podium: ShowBoard.podiumColumns(leaderboard)
+    readonly property var rankRows: ShowBoard.rankRowList(leaderboard)
+    readonly property bool showRankColumn: middle.width >= 1000 && rankRows.length > 0
+    readonly property real middleMinHeight: awards.height + 20 + 280
+
+    ShowSequence {
+        id: sequence
+        entryCount: show.leaderboard.length
+        sounds: App.sounds
+    }
+
+    Component.onCompleted: sequence.start()
+    Component.onDestruction: sequence.stop()
+
+    // A rank row, sliding in from the left when shown.
+    component RankRow: Item {
+        id: slide
+        property var row
+        readonly property bool shown: sequence.revealedRows >= row.shownAt
+
+        Rectangle {
+            id: bar
+            objectName: "show.rankRow." + slide.row.entry.rank
+            width: slide.width
+            height: slide.height
+            x: slide.shown ? 0 : -1.2 * slide.width
+            opacity: slide.shown ? 1 : 0
+            radius: 16
+            color: Qv.stagePanelDark
+            border.width: 1
+            border.color: Qv.stagePanel
+            Behavior on x { NumberAnimation { duration: 520; easing.type: Easing.OutCubic } }
+            Behavior on opacity { NumberAnimation { duration: 400 } }
+
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                x: 16
+                width: parent.width - 32
+                spacing: 12
+                QvText {
+                    width: 56
+                    anchors.verticalCenter: parent.verticalCenter
+                    role: "headlineSmall"
+                    color: Qv.stageMuted
+                    text: "#" + slide.row.entry.rank
+                }
+                Medal {
+                    anchors.verticalCenter: parent.verticalCenter
+                    badge: slide.row.entry.badge
+                    diameter: 34
+                }
+                QvText {
+                    objectName: "show.rankRow.name"
+                    width: parent.width - 56 - 34 - points.width - 3 * parent.spacing
+                    anchors.verticalCenter: parent.verticalCenter
+                    role: "titleLarge"
+                    color: Qv.stageText
+                    text: slide.row.entry.name
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                QvText {
+                    id: points
+                    anchors.verticalCenter: parent.verticalCenter
+                    role: "titleLarge"
+                    color: Qv.aqua
+                    text: L10n.points(slide.row.entry.points)
+                }
+            }
+        }
+    }
+
+    // One place of the podium: the winner's ribbon, the avatar, name and points, and the rising block.
+    component PodiumPlace: Item {
+        id: place
+        property var column
+        readonly property bool raised: sequence.revealedPlaces >= column.raisedAt
+        readonly property bool first: column.place === 1
+        readonly property color tint: column.color
+        readonly property real blockTarget: Math.max(44, column.heightFraction * height)
+        // How far this place's group must shrink to fit above its block; the podium uses the smallest.
+        readonly property real ownFit: Math.min(1, Math.max(0.1, (height - blockTarget - 12) / Math.max(1, group.implicitHeight)))
+        property real fit: ownFit
+
+        objectName: "show.podium." + column.place
+
+        Column {
+            id: group
+            objectName: "show.podium.group"
+            width: Math.min(360, place.width)
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: block.top
+            anchors.bottomMargin: 12
+            spacing: 6
+            transformOrigin: Item.Bottom
+            scale: (place.raised ? 1 : 0.6) * place.fit
+            opacity: place.raised ? 1 : 0
+            Behavior on scale { NumberAnimation { duration: 650; easing.type: Easing.OutBack; easing.overshoot: 1.4 } }
+            Behavior on opacity { NumberAnimation { duration: 500 } }
+
+            Icon {
+                visible: place.first
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "military_tech"
+                size: 56
+                color: Qv.gold
+            }
+            Initials {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: place.column.entry.name
+                diameter: place.first ? 84 : 68
+                color: place.tint
+            }
+            QvText {
+                objectName: "show.podium.name"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                role: place.first ? "headlineMedium" : "headlineSmall"
+                color: Qv.stageText
+                text: place.column.entry.name
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            QvText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                role: "titleLarge"
+                color: place.tint
+                text: L10n.points(place.column.entry.points)
+            }
+        }
+
+        // The glow of a raised block: rings around it, fading outward, so it shows with every renderer and
+        // costs only the ring's pixels, not the block's area again for each step.
+        Repeater {
+            model: place.raised ? 6 : 0
+            delegate: Rectangle {
+                required property int index
+                readonly property real step: 30 / 6
+                readonly property real spread: step * (index + 1)
+                x: block.x - spread
+                y: block.y - spread
+                width: block.width + 2 * spread
+                height: block.height + spread
+                radius: 18 + spread
+                color: "transparent"
+                border.width: step
+                border.color: place.tint
+                opacity: 0.35 * (1 - index / 6)
+            }
+        }
+
+        Item {
+            id: block
+            objectName: "show.podium.block"
+            width: parent.width
+            height: place.raised ? place.blockTarget : 0
+            anchors.bottom: parent.bottom
+            clip: true
+            Behavior on height { NumberAnimation { duration: 900; easing.type: Easing.OutCubic } }
+
+            // Rounded at the top only: the lower corners run past the bottom and are cut off.
+            Rectangle {
+                width: parent.width
+                height: place.blockTarget + 18
+                radius: 18
+                gradient: Gradient {
+                    GradientStop { position: 0; color: place.tint }
+                    GradientStop {
+                        position: place.blockTarget / (place.blockTarget + 18)
+                        color: Qt.rgba(place.tint.r, place.tint.g, place.tint.b, 0.35)
+                    }
+                }
+            }
+            Text {
+                objectName: "show.podium.number"
+                visible: place.raised && place.blockTarget > 70
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 8
+                text: place.column.place
+                font: Qv.displayMedium
+                color: Qt.rgba(Qv.navy.r, Qv.navy.g, Qv.navy.b, 0.7)
+            }
+        }
+    }
+
+    // Everything but the confetti. The podium keeps a height it can be read at; when the window is too short
+    // for it (a small panel with large text) the show scrolls.
+    Flickable {
+        id: body
+        objectName: "show.body"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, 28 + header.height + 24 + show.middleMinHeight + 24 + actions.height + 28)
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Item {
+            id: header
+            objectName: "show.header"
+            x: 40
+            y: 28
+            width: parent.width - 80
+            height: Math.max(headings.implicitHeight, controls.implicitHeight)
+
+            Column {
+                id: headings
+                width: parent.width - controls.width - 24
+                spacing: 6
+                QvText {
+                    id: heading
+                    objectName: "show.heading"
+                    role: "displayMedium"
+                    color: Qv.stageText
+                    text: L10n.resultsTitle
+                }
+                QvText {
+                    id: showTitle
+                    objectName: "show.title"
+                    width: parent.width
+                    role: "titleLarge"
+                    color: Qv.stageMuted
+                    text: show.title
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Item { width: 1; height: 4 }
+                Flow {
+                    // Below the buttons on the right, the pills may use the whole width.
+                    width: heading.height + 6 + showTitle.height + 10 >= controls.height ? header.width : parent.width
+                    spacing: 10
+                    Repeater {
+                        model: show.finished ? ResultFacts.showPillList(show.finished, show.total) : []
+                        delegate: Pill {
+                            required property var modelData
+                            required property int index
+                            objectName: "show.pill." + index
+                            large: true
+                            label: modelData.text
+                            iconName: modelData.icon
+                            color: modelData.color
+                        }
+                    }
+                }
+            }
+
+            Row {
+                id: controls
+                anchors.right: parent.right
+                anchors.top: parent.top
+                spacing: 8
+                SoundToggle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    muted: App.settings.muted
+                    color: Qv.stageText
+                }
+                QvButton {
+                    objectName: sequence.done ? "show.playAgain" : "show.skip"
+                    anchors.verticalCenter: parent.verticalCenter
+                    kind: "text"
+                    labelColorOverride: Qv.stageText
+                    iconName: sequence.done ? "replay" : "skip_next"
+                    text: sequence.done ? L10n.playAgain : L10n.skipButton
+                    onClicked: sequence.done ? sequence.start() : sequence.skip()
+                }
+            }
+        }
+
+        Item {
+            id: middle
+            objectName: "show.middle"
+            x: 40
+            anchors.top: header.bottom
+            anchors.topMargin: 24
+            anchors.bottom: actions.top
+            anchors.bottomMargin: 24
+            width: parent.width - 80
+
+            Column {
+                id: rankColumn
+                objectName: "show.rankColumn"
+                visible: show.showRankColumn
+                width: show.showRankColumn ? (middle.width - 32) * 4 / 10 : 0
+                height: parent.height
+                spacing: 10
+                readonly property real slotHeight: (height - 6 * spacing) / 7
+                Repeater {
+                    model: show.rankRows
+                    delegate: RankRow {
+                        required property var modelData
+                        width: rankColumn.width
+                        height: rankColumn.slotHeight
+                        row: modelData
+                    }
+                }
+            }
+
+            Item {
+                id: podiumColumn
+                objectName: "show.podiumColumn"
+                x: show.showRankColumn ? rankColumn.width + 32 : 0
+                width: middle.width - x
+                height: parent.height
+
+                Row {
+                    id: podium
+                    objectName: "show.podium"
+                    // One scale for every place, so the winner never looks smaller than the others.
+                    readonly property real fit: {
+                        let f = 1
+                        for (let i = 0; i < children.length; ++i)
+                            if (children[i].ownFit !== undefined)
+                                f = Math.min(f, children[i].ownFit)
+                        return f
+                    }
+                    visible: show.podium.length > 0
+                    // Columns keep the shape of a podium however few places there are.
+                    width: Math.min(parent.width, show.podium.length * 320 + (show.podium.length - 1) * spacing)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: parent.height - awards.height - 20
+                    spacing: 16
+                    Repeater {
+                        model: show.podium
+                        delegate: PodiumPlace {
+                            required property var modelData
+                            column: modelData
+                            fit: podium.fit
+                            width: (podium.width - (show.podium.length - 1) * podium.spacing) / show.podium.length
+                            height: podium.height
+                        }
+                    }
+                }
+
+                QvText {
+                    objectName: "show.nobody"
+                    visible: show.podium.length === 0
+                    width: parent.width
+                    anchors.centerIn: podium
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    role: "headlineSmall"
+                    color: Qv.stageMuted
+                    text: L10n.nobodyTookPart
+                }
+
+                ShowAwards {
+                    id: awards
+                    objectName: "show.awards"
+                    width: parent.width
+                    anchors.bottom: parent.bottom
+                    awards: show.finished ? ResultFacts.awardList(show.finished.awards) : []
+                    opacity: sequence.done ? 1 : 0
+                    Behavior on opacity { NumberAnimation { duration: 600 } }
+                }
+            }
+        }
+
+        Flow {
+            id: actions
+            objectName: "show.actions"
+            // At the right end; the buttons stay in reading order, so Tab goes left to right.
+            readonly property real oneLine: fullBoardButton.implicitWidth + reportButton.implicitWidth
+                                            + closeButton.implicitWidth + 2 * spacing
+            width: Math.min(parent.width - 80, oneLine)
+            x: parent.width - 40 - width
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 28
+            spacing: 16
+
+            StageOutlineButton {
+                id: fullBoardButton
+                objectName: "show.fullLeaderboard"
+                text: L10n.fullLeaderboard
+                iconName: "format_list_numbered"
+                onClicked: leaderboardDialog.open()
+            }
+            StageOutlineButton {
+                id: reportButton
+                objectName: "show.report"
+                text: L10n.reportButton
+                iconName: "download"
+                onClicked: ReportDownload.start(show, show.sessionId, show.title)
+            }
+            StageButton {
+                id: closeButton
+                objectName: "show.close"
+                text: L10n.closeButton
+                iconName: "check"
+                color: Qv.aqua
+                onClicked: if (show.closeAction) show.closeAction()
+            }
+        }
+    }
+
+    Loader {
+        objectName: "show.confettiLayer"
+        anchors.fill: parent
+        active: sequence.confettiOn
+        sourceComponent: Confetti { objectName: "show.confetti" }
+    }
+
+    LeaderboardDialog {
+        id: leaderboardDialog
+        leaderboard: show.leaderboard
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+import Quorvant
+
+// The awards under the podium, one stage panel each, fastest first; an 8-high space when there are none.
+Row {
+    id: row
+    // { kind, label, name, value, icon, color } from ResultFacts.awardList
+    property var awards: []
+
+    spacing: 16
+    height: awards.length === 0 ? 8 : implicitHeight
+
+    Repeater {
+        model: row.awards
+        delegate: StagePanel {
+            required property var modelData
+            objectName: "show.award." + modelData.kind
+            width: (row.width - (row.awards.length - 1) * row.spacing) / row.awards.length
+            padding: 18
+
+            Row {
+                width: parent.width
+                spacing: 14
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: modelData.icon
+                    size: 40
+                    color: modelData.color
+                }
+                Column {
+                    width: parent.width - 40 - parent.spacing
+                    anchors.verticalCenter: parent.verticalCenter
+                    QvText {
+                        objectName: "show.award.label"
+                        width: parent.width
+                        role: "labelSmall"
+                        font.pixelSize: 14 * Qv.textFactor
+                        color: modelData.color
+                        text: modelData.label.toUpperCase()
+                        elide: Text.ElideRight
+                    }
+                    QvText {
+                        objectName: "show.award.name"
+                        width: parent.width
+                        role: "titleLarge"
+                        color: Qv.stageText
+                        text: modelData.name
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    QvText {
+                        visible: modelData.value !== ""
+                        width: parent.width
+                        role: "bodyMedium"
+                        color: Qv.stageMuted
+                        text: modelData.value
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+    }
+}

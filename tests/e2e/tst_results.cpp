@@ -1,0 +1,292 @@
+// The results end to end against the demo backend: a finished run's show, the result screen with its
+// leaderboard, statistics and awards, and the report saved into the downloads folder.
+#include "appdriver.h"
+#include "fakeplatform.h"
+#include "support/fakesecurestorage.h"
+
+#include "app/appconfig.h"
+#include "app/platform/platform.h"
+#include "app/router.h"
+#include "demobackend.h"
+#include "demoworld.h"
+#include "liverun.h"
+#include "runengine.h"
+#include "store/securekeyvaluestore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qv;
+
+namespace {
+
+const QString teacher = QStringLiteral("teacher@demo.test");
+const QString password = QStringLiteral("quorvant-demo");
+
+// Remembers what the program asked to open.
+class RecordingOpener : public UrlOpenerPlugin {
+public:
+    QList<QUrl> opened;
+    QCoro::Task<bool> open(QUrl url) override
+    {
+        opened.append(url);
+        co_return true;
+    }
+};
+
+} // namespace
+
+class TstResults : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<demo::DemoBackend> m_backend;
+    RecordingAudio *m_audio = nullptr;
+    RecordingOpener *m_opener = nullptr;
+    QTemporaryDir m_home;
+    QString m_downloads;
+
+    Container::Overrides overrides()
+    {
+        const QString base = m_backend->baseUrl().toString();
+        return {.store = std::make_shared<SecureKeyValueStore>(),
+                .initialSession = std::nullopt,
+                .initialSettings = {},
+                .config = AppConfig(base, base, m_backend->options().apikey)};
+    }
+
+    std::unique_ptr<AppDriver> signedInApp(QSize size = QSize(1440, 900))
+    {
+        auto app = std::make_unique<AppDriver>(overrides(), size);
+        app->signIn(teacher, password);
+        if (!QTest::qWaitFor([&] { return app->shows("home.screen"); }, 10000))
+            qWarning("the home screen did not show");
+        return app;
+    }
+
+    // A run of the whole course of a test, hosted, every question shown and revealed once the class has
+    // answered, then finished.
+    QString finishedRun(const QString &testId)
+    {
+        demo::RunEngine &engine = m_backend->engine();
+        const demo::DemoAccount *host = m_backend->world().accountByEmail(teacher);
+        const demo::DemoTest *test = m_backend->world().test(testId);
+        if (!host || !test)
+            return {};
+        QString error;
+        demo::RunEngine::StartRequest request;
+        request.wholeCourse = true;
+        demo::LiveRun *run = engine.start(*host, *test, request, &error);
+        if (!run)
+            return {};
+        const QString id = run->id;
+        engine.host(host->userId, id);
+        // Most of the class joins at once; a few only when invited again, which this run does without.
+        if (!QTest::qWaitFor([&] { return engine.run(id)->joined.size() >= 4; }, 5000))
+            qWarning("too few students joined");
+        for (int i = 0; i < engine.run(id)->questions.size(); ++i) {
+            engine.showQuestion(host->userId, id, i);
+            // Some never answer: give the others a moment.
+            (void)QTest::qWaitFor(
+                [&] { return engine.run(id)->answers.at(i).size() >= engine.run(id)->joined.size(); }, 500);
+            engine.reveal(host->userId, id);
+        }
+        engine.finish(host->userId, id);
+        return engine.run(id)->status == demo::LiveRun::Status::Finished ? id : QString();
+    }
+
+    QStringList downloadedFiles() const { return QDir(m_downloads).entryList(QDir::Files); }
+
+private slots:
+    void initTestCase()
+    {
+        // The downloads folder the program finds, as the desktop names it.
+        QVERIFY(m_home.isValid());
+        m_downloads = m_home.path() + "/Downloads here";
+        QDir().mkpath(m_home.path() + "/config");
+        QFile dirs(m_home.path() + "/config/user-dirs.dirs");
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOWNLOAD_DIR=\"" + QFile::encodeName(m_downloads) + "\"\n");
+        dirs.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + "/config"));
+    }
+
+    void init()
+    {
+        demo::DemoOptions options;
+        options.port = 0;
+        options.pace = 0;
+        options.timeScale = 0.01;
+        options.classSize = 5;
+        m_backend = std::make_unique<demo::DemoBackend>(options);
+        QString error;
+        QVERIFY2(m_backend->start(&error), qPrintable(error));
+
+        Platform::reset();
+        auto audio = std::make_unique<RecordingAudio>();
+        m_audio = audio.get();
+        auto opener = std::make_unique<RecordingOpener>();
+        m_opener = opener.get();
+        Platform::registerAudioPlayer(std::move(audio));
+        Platform::registerSecureStorage(std::make_unique<FakeSecureStorage>());
+        Platform::registerScreenInfo(std::make_unique<OneDisplay>());
+        Platform::registerUrlOpener(std::move(opener));
+        Platform::registerWindowController(std::make_unique<ScriptedWindow>());
+        QDir(m_downloads).removeRecursively();
+    }
+
+    void cleanup()
+    {
+        m_backend.reset();
+        Platform::reset();
+    }
+
+    void aFinishedRunPlaysItsShowAndListsEveryone()
+    {
+        const QString id = finishedRun(QStringLiteral("lt-motion"));
+        QVERIFY(!id.isEmpty());
+        const int entries = int(m_backend->engine().run(id)->joined.size());
+        QVERIFY(entries >= 4);
+
+        auto app = signedInApp();
+        app->container()->router()->push(QStringLiteral("/results/%1/show").arg(id));
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("show"), 10000);
+        QCOMPARE(app->text("show.heading"), "Results");
+        QCOMPARE(app->text("show.title"), m_backend->engine().run(id)->title);
+        QVERIFY(app->shows("show.skip"));
+        QVERIFY(!app->find("show.confetti"));
+
+        // The ranks below the podium come in, the podium rises with the fanfare and the confetti falls.
+        QTRY_VERIFY_WITH_TIMEOUT(app->find("show.confetti"), 15000);
+        QVERIFY(m_audio->played.contains("sounds/fanfare.wav"));
+        QVERIFY(m_audio->played.contains("sounds/drumroll.wav"));
+        QVERIFY(m_audio->played.contains("sounds/whoosh.wav"));
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("show.playAgain"), 5000);
+        QVERIFY(m_audio->played.contains("sounds/applause.wav"));
+        QCOMPARE(app->findAll("show.rankRow.name").size(), std::min(entries - 3, 7));
+        QCOMPARE(app->findAll("show.podium.name").size(), 3);
+
+        app->click("show.fullLeaderboard");
+        QTRY_VERIFY(app->shows("leaderboard.dialog.table"));
+        QQuickItem *table = app->find("leaderboard.dialog.table");
+        QTRY_COMPARE(AppDriver::findBelow(table, "leaderboard.list")->property("count").toInt(), entries);
+        app->click("leaderboard.dialog.close");
+        QTRY_VERIFY(!app->shows("leaderboard.dialog.table"));
+    }
+
+    void reportIsSavedAndOpened()
+    {
+        auto app = signedInApp();
+        app->container()->router()->push(QStringLiteral("/results/run-1003"));
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("result.download"), 10000);
+        app->click("result.download");
+        QTRY_COMPARE_WITH_TIMEOUT(downloadedFiles().size(), 1, 10000);
+        const QString name = downloadedFiles().constFirst();
+        QVERIFY2(QRegularExpression("^live-test-[A-Za-z0-9_-]+-\\d{4}-\\d\\d-\\d\\dT\\d{4}\\.csv$")
+                     .match(name)
+                     .hasMatch(),
+                 qPrintable(name));
+        const QString path = m_downloads + '/' + name;
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), m_backend->engine().run("run-1003")->reportCsv());
+
+        QTRY_COMPARE(app->text("toast.text"), "Report saved: " + QDir::toNativeSeparators(path));
+        QVERIFY(app->shows("toast.action"));
+        // It stays until the teacher acts on it.
+        QTest::qWait(300);
+        QVERIFY(app->shows("toast.text"));
+        app->click("toast.action");
+        QTRY_COMPARE(m_opener->opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+        QTRY_VERIFY(!app->shows("toast.text"));
+    }
+
+    void aRefusedReportWritesNothingAndSaysWhy()
+    {
+        auto app = signedInApp();
+        // A cancelled run has no report.
+        app->container()->router()->push(QStringLiteral("/results/run-1004"));
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("result.download"), 10000);
+        QVERIFY(app->shows("result.nobody"));
+        app->click("result.download");
+        QTRY_COMPARE_WITH_TIMEOUT(app->text("toast.text"), "The report could not be downloaded (HTTP 404).",
+                                  10000);
+        QVERIFY(!app->shows("toast.action"));
+        QVERIFY(downloadedFiles().isEmpty());
+    }
+
+    void pastResultsOpenAResultThatReplaysItsShow()
+    {
+        auto app = signedInApp();
+        app->click("home.tab.past");
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("pastRun.run-1003"), 10000);
+        // The tab slides in before its tiles can be tapped.
+        QTRY_COMPARE(app->find("home.pages")
+                         ->property("contentItem")
+                         .value<QQuickItem *>()
+                         ->property("moving")
+                         .toBool(),
+                     false);
+        QTest::qWait(400);
+        app->click("pastRun.run-1003");
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("result.body"), 10000);
+        QCOMPARE(app->text("result.title"), m_backend->engine().run("run-1003")->title);
+
+        const int entries = int(m_backend->engine().run("run-1003")->joined.size());
+        QTRY_COMPARE(app->find("result.leaderboard")
+                         ->findChild<QQuickItem *>("leaderboard.list")
+                         ->property("count")
+                         .toInt(),
+                     entries);
+        QCOMPARE(app->find("result.questionList")->property("count").toInt(),
+                 int(m_backend->engine().run("run-1003")->asked.size()));
+        QVERIFY(app->text("result.question.title").startsWith("1. "));
+        QVERIFY(app->text("result.question.label").endsWith("% correct"));
+        QVERIFY(app->shows("result.awards"));
+        QVERIFY(app->text("result.award.title").startsWith("Fastest: "));
+
+        app->click("result.playShow");
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("show.skip"), 10000);
+        app->click("show.skip");
+        QTRY_VERIFY(app->shows("show.playAgain"));
+        QVERIFY(app->shows("show.award.fastest"));
+        app->click("show.close");
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("result.body"), 10000);
+        QTRY_VERIFY(!app->find("show"));
+
+        app->click("result.back");
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("pastResults.tab"), 10000);
+    }
+
+    void aNarrowShowOpenedOnItsOwnKeepsThePodiumAndClosesToItsResult()
+    {
+        auto app = signedInApp(QSize(1024, 640));
+        app->container()->router()->go(QStringLiteral("/results/run-1003/show"));
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("show.skip"), 10000);
+        app->click("show.skip");
+        QTRY_VERIFY(app->shows("show.playAgain"));
+        // Too narrow for the rank column: the podium alone.
+        QVERIFY(!app->shows("show.rankColumn"));
+        QCOMPARE(app->findAll("show.podium.name").size(), 3);
+        app->click("show.close");
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("result.body"), 10000);
+        QCOMPARE(app->container()->router()->location(), "/results/run-1003");
+    }
+
+    void aResultOpenedDirectlyGoesBackToPastResults()
+    {
+        auto app = signedInApp();
+        app->container()->router()->go(QStringLiteral("/results/run-1003"));
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("result.body"), 10000);
+        QVERIFY(!app->container()->router()->canPop());
+        app->click("result.back");
+        QTRY_COMPARE(app->container()->router()->location(), "/?tab=past");
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("pastResults.tab"), 10000);
+    }
+};
+
+QTEST_MAIN(TstResults)
+#include "tst_results.moc"

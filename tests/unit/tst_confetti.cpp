@@ -1,0 +1,115 @@
+#include "features/results/show/confetti.h"
+#include "features/results/show/confettipiece.h"
+#include "ui/qv.h"
+
+#include <QSet>
+#include <QTest>
+#include <cmath>
+
+using qv::ConfettiPiece;
+
+namespace {
+
+// Started as the QML engine starts it.
+struct MadeConfetti : qv::Confetti {
+    MadeConfetti()
+    {
+        classBegin();
+        componentComplete();
+    }
+};
+
+} // namespace
+
+class TestConfetti : public QObject {
+    Q_OBJECT
+
+private slots:
+    void piecesAreTheSameEveryTime()
+    {
+        const auto &all = ConfettiPiece::all();
+        QCOMPARE(all.size(), 160);
+        for (int i : {0, 1, 77, 159}) {
+            const ConfettiPiece again = ConfettiPiece::make(i);
+            QCOMPARE(again.u, all.at(i).u);
+            QCOMPARE(again.size, all.at(i).size);
+            QCOMPARE(again.color, all.at(i).color);
+        }
+        QVERIFY(all.at(0).u != all.at(1).u);
+    }
+
+    void valuesStayInTheirRanges()
+    {
+        const QSet<QRgb> palette{qv::Qv::gold().rgba(),  qv::Qv::aqua().rgba(), qv::Qv::coral().rgba(),
+                                 qv::Qv::brand().rgba(), qv::Qv::sky().rgba(),  QColor(Qt::white).rgba()};
+        QSet<QRgb> seen;
+        for (const ConfettiPiece &p : ConfettiPiece::all()) {
+            QVERIFY(p.u >= 0 && p.u < 1);
+            QVERIFY(p.delay >= 0 && p.delay < 0.35);
+            QVERIFY(p.speed >= 0.45 && p.speed < 0.95);
+            QVERIFY(p.sway >= 20 && p.sway < 70);
+            QVERIFY(p.spin >= -9 && p.spin < 9);
+            QVERIFY(p.size >= 8 && p.size < 18);
+            QVERIFY(palette.contains(p.color.rgba()));
+            seen.insert(p.color.rgba());
+        }
+        QCOMPARE(seen, palette); // 160 pieces show every colour
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<double>("t");
+        QTest::addColumn<bool>("drawn");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("opacity");
+        // The piece below: delay 0.2, speed 0.5, so p = (t - 0.2) / 0.8 and y = p * 1080 * 0.8 - 40.
+        QTest::newRow("not started") << 0.2 << false << 0.0 << 0.0;
+        QTest::newRow("a quarter") << 0.4 << true << 0.25 * 864 - 40 << 1.0;
+        QTest::newRow("fading") << 0.92 << true << 0.9 * 864 - 40 << 0.5;
+        QTest::newRow("gone") << 1.0 << true << 864 - 40.0 << 0.0;
+    }
+    void placement()
+    {
+        QFETCH(double, t);
+        QFETCH(bool, drawn);
+        QFETCH(double, y);
+        QFETCH(double, opacity);
+        ConfettiPiece p;
+        p.u = 0.5;
+        p.delay = 0.2;
+        p.speed = 0.5;
+        p.sway = 30;
+        p.spin = 4;
+        p.size = 10;
+        const auto at = p.place(t, 1440, 1000);
+        QCOMPARE(bool(at), drawn);
+        if (!at)
+            return;
+        const double progress = (t - 0.2) / 0.8;
+        QVERIFY(qFuzzyCompare(at->center.y() + 1000, y + 1000));
+        QVERIFY(qFuzzyCompare(at->center.x(), 720 + std::sin(progress * 10 + 10) * 30));
+        QVERIFY(qFuzzyCompare(at->angle + 1, progress * 4 + 1));
+        QVERIFY(qFuzzyCompare(at->opacity + 1, opacity + 1));
+    }
+
+    void aPieceBelowTheBottomIsNotDrawn()
+    {
+        ConfettiPiece p;
+        p.speed = 0.95;
+        // y = p * 480 * 0.95 * 1.6 - 40 passes 420 at p of about 0.63.
+        QVERIFY(p.place(0.6, 800, 400));
+        QVERIFY(!p.place(0.7, 800, 400));
+    }
+
+    void theLayerFallsForSixSecondsAndLetsPressesThrough()
+    {
+        MadeConfetti layer;
+        QCOMPARE(layer.acceptedMouseButtons(), Qt::NoButton);
+        QVERIFY(layer.running());
+        QTRY_VERIFY(layer.progress() > 0);
+        QVERIFY(layer.progress() < 1);
+    }
+};
+
+QTEST_MAIN(TestConfetti)
+#include "tst_confetti.moc"
