@@ -34,7 +34,9 @@ StagePanel {
         clip: true
         spacing: 18
         boundsBehavior: Flickable.StopAtBounds
-        reuseItems: true
+        // A handful of groups, some with hundreds of chips: made once at the reveal and kept, so scrolling
+        // through them never builds a group again.
+        cacheBuffer: 100000
         model: panel.groups
         ScrollBar.vertical: ScrollBar {}
         delegate: Column {
