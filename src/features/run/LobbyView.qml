@@ -202,6 +202,11 @@ Item {
                         delegate: NameChip {
                             objectName: "j-" + name
                             joined: true
+                            // Chips scrolled out of sight are not drawn: a class of a thousand would
+                            // otherwise be painted in full every frame. (Hidden by opacity, so the Flow
+                            // still lays them out.)
+                            opacity: y + height >= joinedScroll.contentY
+                                     && y <= joinedScroll.contentY + joinedScroll.height ? 1 : 0
                         }
                     }
                 }
