@@ -86,6 +86,7 @@ StagePanel {
                 Accessible.name: text
             }
             Flow {
+                id: chips
                 visible: group.modelData.count > 0
                 width: parent.width
                 spacing: 8
@@ -93,6 +94,10 @@ StagePanel {
                     model: group.modelData.chips
                     delegate: Rectangle {
                         required property string modelData
+                        // Not drawn while scrolled out of sight (hidden by opacity, so the Flow still
+                        // lays it out).
+                        readonly property real top: group.y + chips.y + y
+                        opacity: top + height >= list.contentY && top <= list.contentY + list.height ? 1 : 0
                         width: Math.min(chipText.implicitWidth + 24, group.width)
                         height: chipText.implicitHeight + 10
                         radius: height / 2
