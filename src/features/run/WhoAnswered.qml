@@ -96,8 +96,8 @@ StagePanel {
                         required property string modelData
                         // Not drawn while scrolled out of sight (hidden by opacity, so the Flow still
                         // lays it out).
-                        readonly property real top: group.y + chips.y + y
-                        opacity: top + height >= list.contentY && top <= list.contentY + list.height ? 1 : 0
+                        readonly property real topInList: group.y + chips.y + y
+                        opacity: topInList + height >= list.contentY && topInList <= list.contentY + list.height ? 1 : 0
                         width: Math.min(chipText.implicitWidth + 24, group.width)
                         height: chipText.implicitHeight + 10
                         radius: height / 2
