@@ -18,6 +18,7 @@
 #include "runengine.h"
 #include "signalrhub.h"
 #include "store/securekeyvaluestore.h"
+#include "store/settingscontroller.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -220,13 +221,31 @@ private slots:
         // The last question offers the results, which end the run.
         QCOMPARE(app->find("question.next")->property("text").toString(), l10n().revealResults());
         app->click("question.next");
-        QVERIFY(waitShows(*app, "finished.panel"));
+        QVERIFY(waitShows(*app, "show"));
         QVERIFY(!app->shows("stage.bar"));
         QCOMPARE(backendRun(session.id)->status, demo::LiveRun::Status::Finished);
 
+        QVERIFY(waitShows(*app, "show.close"));
         QTest::qWait(400); // the cross-fade
-        app->click("finished.close");
+        app->click("show.close");
         QVERIFY(waitShows(*app, "home.screen"));
+    }
+
+    void theLobbyOpensFromTheAudiencePicker()
+    {
+        startBackend(0, 1);
+        auto app = signedInApp();
+        QVERIFY(QTest::qWaitFor([&] { return app->shows("liveTest.lt-mixed"); }, 10000));
+        app->click(AppDriver::findBelow(app->find("liveTest.lt-mixed"), "liveTest.start"));
+        QVERIFY(waitShows(*app, "picker.content"));
+        app->click("audience.whole");
+        QVERIFY(QTest::qWaitFor([&] { return app->find("batches.open")->isEnabled(); }, 5000));
+        app->click("batches.open");
+
+        QVERIFY(waitShows(*app, "lobby.view"));
+        QVERIFY(QTest::qWaitFor([&] { return !app->findAll("j-").isEmpty(); }, 10000));
+        QCOMPARE(app->text("stage.title"), "Science Olympiad Warm-up");
+        QVERIFY(waitShows(*app, "auto.status")); // this test runs by itself after the answers
     }
 
     void cancellingFromTheLobbyAsksFirst()
@@ -252,6 +271,34 @@ private slots:
         app->click("stage.close");
         QVERIFY(waitShows(*app, "home.screen"));
         QVERIFY(!app->shows("confirm.ok"));
+    }
+
+    void soundSwitchAndSignOutAfterTheTest()
+    {
+        startBackend(0, 1);
+        auto app = signedInApp();
+        openNewRun(*app, everyType);
+        QVERIFY(waitShows(*app, "lobby.view"));
+        QTest::qWait(400);
+
+        // The stage's sound switch flips the setting and names what it will do next.
+        QCOMPARE(app->find("stage.sound")->property("text").toString(), l10n().muteSounds());
+        app->click("stage.sound");
+        QVERIFY(QTest::qWaitFor([&] { return app->container()->settings().muted; }, 2000));
+        QCOMPARE(app->find("stage.sound")->property("text").toString(), l10n().turnSoundsOn());
+
+        // Cancelled from the menu; with "Sign out after each test" on, leaving signs out.
+        app->container()->settingsController()->setSignOutAfterTest(true);
+        app->click("stage.menu");
+        QVERIFY(waitShows(*app, "stage.menu.cancel"));
+        QVERIFY(!app->shows("stage.menu.endTest")); // not in the lobby
+        QTest::qWait(250);
+        app->click("stage.menu.cancel");
+        answer(*app, true);
+        QVERIFY(waitShows(*app, "cancelled.back"));
+        QTest::qWait(400);
+        app->key(Qt::Key_Return); // "Back to live tests" has the focus
+        QVERIFY(waitShows(*app, "login.screen"));
     }
 
     void startingWithNobodyJoinedAsksFirst()
@@ -303,7 +350,7 @@ private slots:
         app->click("stage.menu.endTest");
         QVERIFY(waitText(*app, "confirm.title", l10n().endTestTitle()));
         answer(*app, true);
-        QVERIFY(waitShows(*app, "finished.panel"));
+        QVERIFY(waitShows(*app, "show"));
         QCOMPARE(backendRun(session.id)->status, demo::LiveRun::Status::Finished);
     }
 
@@ -400,7 +447,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return app->shows("question.next"); }, 10000));
         }
         app->key(Qt::Key_PageDown); // "Reveal results"
-        QVERIFY(waitShows(*app, "finished.panel"));
+        QVERIFY(waitShows(*app, "show"));
         QCOMPARE(run->status, demo::LiveRun::Status::Finished);
     }
 
@@ -433,7 +480,7 @@ private slots:
         QCOMPARE(run->asked.size(), askedWhilePaused);
 
         app->click("auto.resume");
-        QVERIFY(QTest::qWaitFor([&] { return app->shows("finished.panel"); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return app->shows("show"); }, 30000));
         QCOMPARE(run->asked.size(), 6);
         QCOMPARE(played("ding"), 6);
     }

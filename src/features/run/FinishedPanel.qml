@@ -1,7 +1,7 @@
 import QtQuick
 import Quorvant
 
-// The end of a finished run when no results show stands in: the test's title and the way out.
+// The end of a finished run whose state carries no results to show: the test's title and the way out.
 Item {
     id: panel
     objectName: "finished.panel"

@@ -75,6 +75,8 @@ Item {
             }
             QvText {
                 objectName: "lobby.joinedOf"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 // On a small panel the big count says it already; the names get the room.
                 visible: !lobby.compact || lobby.wide
                 role: "headlineSmall"
@@ -104,6 +106,8 @@ Item {
                             weight: Font.Bold
                             text: L10n.howStudentsJoin
                             color: Qv.stageText
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
@@ -112,6 +116,8 @@ Item {
                         role: "bodyLarge"
                         text: L10n.howStudentsJoinBody
                         color: Qv.stageMuted
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         wrapMode: Text.WordWrap
                     }
                 }
@@ -119,6 +125,8 @@ Item {
             Pill {
                 objectName: "lobby.questions"
                 visible: lobby.runState.total > 0
+                Accessible.role: Accessible.StaticText
+                Accessible.name: label
                 large: true
                 color: Qv.aqua
                 iconName: "help_outline"
@@ -144,6 +152,8 @@ Item {
                 weight: Font.Bold
                 text: L10n.joinedTitle
                 color: Qv.stageText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 anchors.verticalCenter: parent.verticalCenter
             }
             Pill {
@@ -163,6 +173,8 @@ Item {
             QvText {
                 objectName: "lobby.waiting"
                 anchors.centerIn: parent
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 visible: joinedModel.count === 0
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -190,6 +202,11 @@ Item {
                         delegate: NameChip {
                             objectName: "j-" + name
                             joined: true
+                            // Chips scrolled out of sight are not drawn: a class of a thousand would
+                            // otherwise be painted in full every frame. (Hidden by opacity, so the Flow
+                            // still lays them out.)
+                            opacity: y + height >= joinedScroll.contentY
+                                     && y <= joinedScroll.contentY + joinedScroll.height ? 1 : 0
                         }
                     }
                 }
@@ -208,6 +225,8 @@ Item {
             QvText {
                 role: "titleMedium"
                 text: facts.notJoinedHeading
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 color: Qv.stageMuted
             }
             Flickable {

@@ -78,7 +78,7 @@ Stage {
             case RunStage.Body.Connecting: return connectingBody
             case RunStage.Body.Lobby: return lobbyBody
             case RunStage.Body.Question: return questionBody
-            case RunStage.Body.Results: return finishedBody
+            case RunStage.Body.Results: return resultsBody
             case RunStage.Body.NoResults: return finishedBody
             case RunStage.Body.Cancelled: return cancelledBody
             }
@@ -192,6 +192,16 @@ Stage {
             lock: function () { held.object.lock() }
             reveal: function () { held.object.reveal() }
             next: function () { stage.next() }
+        }
+    }
+    Component {
+        id: resultsBody
+        ResultsShow {
+            title: stage.state.title
+            finished: stage.state.finished
+            total: stage.state.total
+            sessionId: stage.state.sessionId
+            closeAction: function () { stage.close() }
         }
     }
     Component {

@@ -18,6 +18,8 @@ StagePanel {
         weight: Font.Bold
         text: L10n.whoAnswered
         color: Qv.stageText
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         elide: Text.ElideRight
         maximumLineCount: 1
     }
@@ -32,7 +34,9 @@ StagePanel {
         clip: true
         spacing: 18
         boundsBehavior: Flickable.StopAtBounds
-        reuseItems: true
+        // A handful of groups, some with hundreds of chips: made once at the reveal and kept, so scrolling
+        // through them never builds a group again.
+        cacheBuffer: 100000
         model: panel.groups
         ScrollBar.vertical: ScrollBar {}
         delegate: Column {
@@ -78,8 +82,11 @@ StagePanel {
                 role: "bodyMedium"
                 text: L10n.nobody
                 color: Qv.stageMuted
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Flow {
+                id: chips
                 visible: group.modelData.count > 0
                 width: parent.width
                 spacing: 8
@@ -87,6 +94,10 @@ StagePanel {
                     model: group.modelData.chips
                     delegate: Rectangle {
                         required property string modelData
+                        // Not drawn while scrolled out of sight (hidden by opacity, so the Flow still
+                        // lays it out).
+                        readonly property real topInList: group.y + chips.y + y
+                        opacity: topInList + height >= list.contentY && topInList <= list.contentY + list.height ? 1 : 0
                         width: Math.min(chipText.implicitWidth + 24, group.width)
                         height: chipText.implicitHeight + 10
                         radius: height / 2
@@ -100,6 +111,8 @@ StagePanel {
                             weight: Font.DemiBold
                             text: parent.modelData
                             color: Qv.stageText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }

@@ -100,12 +100,13 @@ void RunStage::cancel()
     if (m_asking)
         return;
     const L10n &t = l10n();
-    askThen(QPointer<RunStage>(this), t.cancelTestTitle(), t.cancelTestBody(), t.cancelTest(), true,
-            [](RunStage *stage) {
-                if (RunController *run = stage->controller())
-                    run->cancel();
-            },
-            [](RunStage *stage, bool asking) { stage->setAsking(asking); });
+    askThen(
+        QPointer<RunStage>(this), t.cancelTestTitle(), t.cancelTestBody(), t.cancelTest(), true,
+        [](RunStage *stage) {
+            if (RunController *run = stage->controller())
+                run->cancel();
+        },
+        [](RunStage *stage, bool asking) { stage->setAsking(asking); });
 }
 
 void RunStage::finishEarly()
@@ -113,12 +114,13 @@ void RunStage::finishEarly()
     if (m_asking)
         return;
     const L10n &t = l10n();
-    askThen(QPointer<RunStage>(this), t.endTestTitle(), t.endTestBody(), t.endAndShowResults(), false,
-            [](RunStage *stage) {
-                if (RunController *run = stage->controller())
-                    run->finish();
-            },
-            [](RunStage *stage, bool asking) { stage->setAsking(asking); });
+    askThen(
+        QPointer<RunStage>(this), t.endTestTitle(), t.endTestBody(), t.endAndShowResults(), false,
+        [](RunStage *stage) {
+            if (RunController *run = stage->controller())
+                run->finish();
+        },
+        [](RunStage *stage, bool asking) { stage->setAsking(asking); });
 }
 
 void RunStage::start()
@@ -131,12 +133,13 @@ void RunStage::start()
         return;
     }
     const L10n &t = l10n();
-    askThen(QPointer<RunStage>(this), t.nobodyJoinedYet(), t.startAnywayQuestion(), t.startAnyway(), false,
-            [](RunStage *stage) {
-                if (RunController *run = stage->controller())
-                    run->next();
-            },
-            [](RunStage *stage, bool asking) { stage->setAsking(asking); });
+    askThen(
+        QPointer<RunStage>(this), t.nobodyJoinedYet(), t.startAnywayQuestion(), t.startAnyway(), false,
+        [](RunStage *stage) {
+            if (RunController *run = stage->controller())
+                run->next();
+        },
+        [](RunStage *stage, bool asking) { stage->setAsking(asking); });
 }
 
 void RunStage::next()

@@ -9,10 +9,10 @@ namespace qv {
 
 // What the run screen does, besides redrawing, when the run state moves from one value to the next.
 struct StageReactions {
-    bool ding = false;                  // a question not shown before
-    bool lock = false;                  // answers locked while the question was open
-    std::optional<QString> toast;       // an error to show once (then cleared)
-    std::optional<int> invitedAgain;    // the count of a new send-again outcome
+    bool ding = false;               // a question not shown before
+    bool lock = false;               // answers locked while the question was open
+    std::optional<QString> toast;    // an error to show once (then cleared)
+    std::optional<int> invitedAgain; // the count of a new send-again outcome
 
     static StageReactions between(const RunState &previous, const RunState &next);
 

@@ -14,9 +14,9 @@ enum class StageBody {
     ConnectError, // connecting, with the error and its retry
     Connecting,   // connecting, waiting
     Lobby,
-    Question,     // question, locked and revealed
-    Results,      // finished, with its record
-    NoResults,    // finished, but the state carries no record to show
+    Question,  // question, locked and revealed
+    Results,   // finished, with its record
+    NoResults, // finished, but the state carries no record to show
     Cancelled
 };
 

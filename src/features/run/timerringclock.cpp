@@ -34,7 +34,8 @@ void TimerRingClock::setQuestion(const QVariant &question)
 
 void TimerRingClock::setQuestion(const std::optional<LiveQuestion> &question)
 {
-    const bool sameId = m_question.has_value() == question.has_value() && (!question || m_question->id == question->id);
+    const bool sameId =
+        m_question.has_value() == question.has_value() && (!question || m_question->id == question->id);
     m_question = question;
     emit questionChanged();
     if (!sameId)

@@ -206,6 +206,11 @@ int main(int argc, char *argv[])
     root->setProperty("runState", QVariant::fromValue(revealed));
     settle();
     QQuickItem *list = root->findChild<QQuickItem *>(QStringLiteral("whoAnswered.list"));
+    if (!list) {
+        // Measuring a stage without its panel would give figures for nothing.
+        fprintf(stderr, "who answered did not show\n");
+        return 1;
+    }
     rows.append({"revealed, 1,000 in who answered", measure(view, seconds * 1000, [&](qint64 elapsed) {
                      // Scrolls the list down and up, as a teacher looking through it would.
                      if (!list)
