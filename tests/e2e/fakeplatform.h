@@ -1,13 +1,17 @@
 #pragma once
 
 #include "app/platform/audioplayerplugin.h"
+#include "app/platform/platform.h"
 #include "app/platform/platformerror.h"
 #include "app/platform/screeninfoplugin.h"
 #include "app/platform/urlopenerplugin.h"
 #include "app/platform/windowcontrollerplugin.h"
 
+#include "support/fakesecurestorage.h"
+
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 // What the platform cannot give in a test: a window that records full-screen requests, audio players that
 // record what they were asked to play, one display, and an opener that opens nothing.
@@ -70,7 +74,38 @@ private:
     qreal m_textScale;
 };
 
-class NoOpener : public qv::UrlOpenerPlugin {
+// Remembers what the program asked to open, and opens nothing.
+class RecordingOpener : public qv::UrlOpenerPlugin {
 public:
-    QCoro::Task<bool> open(QUrl) override { co_return false; }
+    QList<QUrl> opened;
+    QCoro::Task<bool> open(QUrl url) override
+    {
+        opened.append(url);
+        co_return true;
+    }
+};
+
+// One fake of each platform plugin, registered afresh, with handles on what a test looks at. The handles stay
+// valid until the next Platform::reset().
+struct FakePlatform {
+    ScriptedWindow *window = nullptr;
+    RecordingAudio *audio = nullptr;
+    FakeSecureStorage *keychain = nullptr;
+    RecordingOpener *opener = nullptr;
+
+    static FakePlatform install(qreal desktopTextScale = 1.0)
+    {
+        qv::Platform::reset();
+        auto window = std::make_unique<ScriptedWindow>();
+        auto audio = std::make_unique<RecordingAudio>();
+        auto keychain = std::make_unique<FakeSecureStorage>();
+        auto opener = std::make_unique<RecordingOpener>();
+        FakePlatform fakes{window.get(), audio.get(), keychain.get(), opener.get()};
+        qv::Platform::registerAudioPlayer(std::move(audio));
+        qv::Platform::registerSecureStorage(std::move(keychain));
+        qv::Platform::registerScreenInfo(std::make_unique<OneDisplay>(desktopTextScale));
+        qv::Platform::registerUrlOpener(std::move(opener));
+        qv::Platform::registerWindowController(std::move(window));
+        return fakes;
+    }
 };

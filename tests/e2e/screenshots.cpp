@@ -5,7 +5,7 @@
 // the folder limit the pictures saved to those scenes (e.g. "picker-whole stage-lobby").
 #include "appdriver.h"
 #include "fakeplatform.h"
-#include "support/fakesecurestorage.h"
+#include "fastdemooptions.h"
 
 #include "api/livetestapi.h"
 #include "api/livetestsession.h"
@@ -337,20 +337,14 @@ int main(int argc, char *argv[])
     for (int i = 2; i < argc; ++i)
         onlyScenes() << QString::fromLocal8Bit(argv[i]);
 
-    qv::demo::DemoOptions options;
-    options.port = 0;
-    options.pace = 0;
+    const qv::demo::DemoOptions options = fastDemoOptions(0, 1);
     qv::demo::DemoBackend backend(options);
     QString error;
     if (!backend.start(&error)) {
         qCritical().noquote() << error;
         return 1;
     }
-    qv::Platform::registerAudioPlayer(std::make_unique<RecordingAudio>());
-    qv::Platform::registerSecureStorage(std::make_unique<FakeSecureStorage>());
-    qv::Platform::registerScreenInfo(std::make_unique<OneDisplay>());
-    qv::Platform::registerUrlOpener(std::make_unique<NoOpener>());
-    qv::Platform::registerWindowController(std::make_unique<ScriptedWindow>());
+    FakePlatform::install();
 
     // The stage's pictures need a class that answers at once but questions that last a few seconds, and a
     // class that does not join by itself.

@@ -2,7 +2,7 @@
 // the run's route, by mouse and by keyboard alone, and a start the backend refuses.
 #include "appdriver.h"
 #include "fakeplatform.h"
-#include "support/fakesecurestorage.h"
+#include "fastdemooptions.h"
 
 #include "api/livetestcard.h"
 #include "app/appconfig.h"
@@ -135,19 +135,10 @@ private:
 private slots:
     void init()
     {
-        demo::DemoOptions options;
-        options.port = 0;
-        options.pace = 0;
-        options.timeScale = 0.01;
-        m_backend = std::make_unique<demo::DemoBackend>(options);
+        m_backend = std::make_unique<demo::DemoBackend>(fastDemoOptions());
         QString error;
         QVERIFY2(m_backend->start(&error), qPrintable(error));
-        Platform::reset();
-        Platform::registerAudioPlayer(std::make_unique<RecordingAudio>());
-        Platform::registerSecureStorage(std::make_unique<FakeSecureStorage>());
-        Platform::registerScreenInfo(std::make_unique<OneDisplay>());
-        Platform::registerUrlOpener(std::make_unique<NoOpener>());
-        Platform::registerWindowController(std::make_unique<ScriptedWindow>());
+        FakePlatform::install();
     }
 
     void cleanup()

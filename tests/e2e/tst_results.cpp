@@ -2,7 +2,7 @@
 // leaderboard, statistics and awards, and the report saved into the downloads folder.
 #include "appdriver.h"
 #include "fakeplatform.h"
-#include "support/fakesecurestorage.h"
+#include "fastdemooptions.h"
 
 #include "app/appconfig.h"
 #include "app/platform/platform.h"
@@ -25,17 +25,6 @@ namespace {
 
 const QString teacher = QStringLiteral("teacher@demo.test");
 const QString password = QStringLiteral("quorvant-demo");
-
-// Remembers what the program asked to open.
-class RecordingOpener : public UrlOpenerPlugin {
-public:
-    QList<QUrl> opened;
-    QCoro::Task<bool> open(QUrl url) override
-    {
-        opened.append(url);
-        co_return true;
-    }
-};
 
 } // namespace
 
@@ -116,25 +105,15 @@ private slots:
 
     void init()
     {
-        demo::DemoOptions options;
-        options.port = 0;
-        options.pace = 0;
-        options.timeScale = 0.01;
+        demo::DemoOptions options = fastDemoOptions();
         options.classSize = 5;
         m_backend = std::make_unique<demo::DemoBackend>(options);
         QString error;
         QVERIFY2(m_backend->start(&error), qPrintable(error));
 
-        Platform::reset();
-        auto audio = std::make_unique<RecordingAudio>();
-        m_audio = audio.get();
-        auto opener = std::make_unique<RecordingOpener>();
-        m_opener = opener.get();
-        Platform::registerAudioPlayer(std::move(audio));
-        Platform::registerSecureStorage(std::make_unique<FakeSecureStorage>());
-        Platform::registerScreenInfo(std::make_unique<OneDisplay>());
-        Platform::registerUrlOpener(std::move(opener));
-        Platform::registerWindowController(std::make_unique<ScriptedWindow>());
+        const FakePlatform fakes = FakePlatform::install();
+        m_audio = fakes.audio;
+        m_opener = fakes.opener;
         QDir(m_downloads).removeRecursively();
     }
 

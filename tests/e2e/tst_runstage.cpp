@@ -1,7 +1,7 @@
 // Whole runs hosted through the real run screen against the demo backend, in-process on a free port.
 #include "appdriver.h"
 #include "fakeplatform.h"
-#include "support/fakesecurestorage.h"
+#include "fastdemooptions.h"
 
 #include "api/autosettings.h"
 #include "api/livetestapi.h"
@@ -57,10 +57,7 @@ private:
 
     void startBackend(double pace, double timeScale)
     {
-        demo::DemoOptions options;
-        options.port = 0;
-        options.pace = pace;
-        options.timeScale = timeScale;
+        demo::DemoOptions options = fastDemoOptions(pace, timeScale);
         options.classSize = 8;
         m_backend = std::make_unique<demo::DemoBackend>(options);
         QString error;
@@ -131,16 +128,9 @@ private:
 private slots:
     void init()
     {
-        Platform::reset();
-        auto window = std::make_unique<ScriptedWindow>();
-        m_window = window.get();
-        auto audio = std::make_unique<RecordingAudio>();
-        m_audio = audio.get();
-        Platform::registerAudioPlayer(std::move(audio));
-        Platform::registerSecureStorage(std::make_unique<FakeSecureStorage>());
-        Platform::registerScreenInfo(std::make_unique<OneDisplay>());
-        Platform::registerUrlOpener(std::make_unique<NoOpener>());
-        Platform::registerWindowController(std::move(window));
+        const FakePlatform fakes = FakePlatform::install();
+        m_window = fakes.window;
+        m_audio = fakes.audio;
     }
 
     void cleanup()

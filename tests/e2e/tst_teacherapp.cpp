@@ -1,6 +1,6 @@
 #include "appdriver.h"
 #include "fakeplatform.h"
-#include "support/fakesecurestorage.h"
+#include "fastdemooptions.h"
 
 #include "api/livetestcard.h"
 #include "api/livetestsession.h"
@@ -81,24 +81,13 @@ private:
 private slots:
     void init()
     {
-        demo::DemoOptions options;
-        options.port = 0;
-        options.pace = 0;
-        options.timeScale = 0.01;
-        m_backend = std::make_unique<demo::DemoBackend>(options);
+        m_backend = std::make_unique<demo::DemoBackend>(fastDemoOptions());
         QString error;
         QVERIFY2(m_backend->start(&error), qPrintable(error));
 
-        Platform::reset();
-        auto window = std::make_unique<ScriptedWindow>();
-        m_window = window.get();
-        auto keychain = std::make_unique<FakeSecureStorage>();
-        m_keychain = keychain.get();
-        Platform::registerAudioPlayer(std::make_unique<RecordingAudio>());
-        Platform::registerSecureStorage(std::move(keychain));
-        Platform::registerScreenInfo(std::make_unique<OneDisplay>());
-        Platform::registerUrlOpener(std::make_unique<NoOpener>());
-        Platform::registerWindowController(std::move(window));
+        const FakePlatform fakes = FakePlatform::install();
+        m_window = fakes.window;
+        m_keychain = fakes.keychain;
     }
 
     void cleanup()

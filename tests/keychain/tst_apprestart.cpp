@@ -54,7 +54,7 @@ private slots:
         Platform::registerAudioPlayer(std::make_unique<RecordingAudio>());
         Platform::registerSecureStorage(std::make_unique<host::QtKeychainStorage>());
         Platform::registerScreenInfo(std::make_unique<OneDisplay>());
-        Platform::registerUrlOpener(std::make_unique<NoOpener>());
+        Platform::registerUrlOpener(std::make_unique<RecordingOpener>());
         Platform::registerWindowController(std::make_unique<ScriptedWindow>());
     }
 

@@ -61,7 +61,7 @@ Rectangle {
             elide: Text.ElideRight
             maximumLineCount: 1
             Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            Accessible.name: statusLine.text
         }
         QvButton {
             id: button
