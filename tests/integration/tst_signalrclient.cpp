@@ -744,6 +744,32 @@ private slots:
         QCOMPARE(server.negotiations(), 1); // a stop never reconnects
     }
 
+    void stopsAfterTheNetworkManagerIsGone_data()
+    {
+        QTest::addColumn<Transport>("transport");
+        QTest::newRow("ServerSentEvents") << Transport::ServerSentEvents;
+        QTest::newRow("LongPolling") << Transport::LongPolling;
+    }
+
+    // A connection stopped while the program tears down may outlive the shared manager: it ends, it does
+    // not post through a deleted manager.
+    void stopsAfterTheNetworkManagerIsGone()
+    {
+        QFETCH(Transport, transport);
+        SignalrScriptedServer server;
+        std::unique_ptr<HubConnection> c(builder(server, clientType(transport)).build());
+        QSignalSpy closed(c.get(), &HubConnection::closed);
+        startConnected(c.get());
+        if (QTest::currentTestFailed())
+            return;
+        delete m_network;
+        m_network = nullptr;
+        auto stopped = watchTask(c->stop());
+        QTRY_VERIFY(stopped->done);
+        QTRY_COMPARE(closed.count(), 1);
+        QCOMPARE(c->state(), HubConnection::State::Disconnected);
+    }
+
     void readsTheEventStream()
     {
         SignalrScriptedServer server;

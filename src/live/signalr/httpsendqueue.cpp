@@ -53,6 +53,14 @@ void HttpSendQueue::flush()
 {
     if (m_queued.isEmpty())
         return;
+    if (!m_network) {
+        m_queued.clear();
+        for (const auto &d : std::exchange(m_queuedDone, {})) {
+            if (d)
+                d(QStringLiteral("The network is gone."));
+        }
+        return;
+    }
     QNetworkRequest request(m_url);
     SignalrTransport::authorize(request, m_accessToken);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain;charset=UTF-8"));

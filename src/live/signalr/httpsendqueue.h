@@ -29,7 +29,9 @@ public:
 private:
     void flush();
 
-    QNetworkAccessManager *m_network;
+    // The shared manager normally outlives the connection; a connection stopped while the program tears
+    // down may find it gone.
+    QPointer<QNetworkAccessManager> m_network;
     std::chrono::milliseconds m_timeout;
     QUrl m_url;
     QString m_accessToken;

@@ -47,6 +47,10 @@ void LongPollingTransport::poll()
     authorize(request, m_accessToken);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(int(m_requestTimeout.count()));
+    if (!m_network) {
+        finishLater(QStringLiteral("The network is gone."));
+        return;
+    }
     m_poll = m_network->get(request);
     connect(m_poll, &QNetworkReply::finished, this, &LongPollingTransport::onPollFinished);
 }
@@ -118,7 +122,7 @@ void LongPollingTransport::stop()
     m_stopping = true;
     dropPoll();
     m_sender->abort();
-    if (!isOpen()) {
+    if (!isOpen() || !m_network) {
         finishLater(QString());
         return;
     }

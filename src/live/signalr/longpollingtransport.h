@@ -33,7 +33,9 @@ private:
     void onPollFinished();
     void dropPoll();
 
-    QNetworkAccessManager *m_network;
+    // The shared manager normally outlives the connection; a connection stopped while the program tears
+    // down may find it gone.
+    QPointer<QNetworkAccessManager> m_network;
     std::chrono::milliseconds m_requestTimeout;
     HttpSendQueue *m_sender;
     QUrl m_url;

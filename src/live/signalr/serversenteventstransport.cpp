@@ -29,6 +29,10 @@ void ServerSentEventsTransport::open(const QUrl &url, const QString &accessToken
     request.setRawHeader("Accept", "text/event-stream");
     request.setRawHeader("Cache-Control", "no-cache");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    if (!m_network) {
+        finishLater(QStringLiteral("The network is gone."));
+        return;
+    }
     m_stream = m_network->get(request);
     connect(m_stream, &QNetworkReply::metaDataChanged, this, &ServerSentEventsTransport::onMetaData);
     connect(m_stream, &QNetworkReply::readyRead, this, &ServerSentEventsTransport::onReadyRead);

@@ -36,7 +36,9 @@ private:
     void readLine(const QByteArray &line);
     void dropStream();
 
-    QNetworkAccessManager *m_network;
+    // The shared manager normally outlives the connection; a connection stopped while the program tears
+    // down may find it gone.
+    QPointer<QNetworkAccessManager> m_network;
     HttpSendQueue *m_sender;
     QPointer<QNetworkReply> m_stream;
     QByteArray m_partialLine;
