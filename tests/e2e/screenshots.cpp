@@ -5,7 +5,7 @@
 // the folder limit the pictures saved to those scenes (e.g. "picker-whole stage-lobby").
 #include "appdriver.h"
 #include "fakeplatform.h"
-#include "fastdemooptions.h"
+#include "demosession.h"
 
 #include "api/livetestapi.h"
 #include "api/livetestsession.h"
@@ -64,18 +64,11 @@ bool save(AppDriver &app, const QString &path)
 bool shoot(const QString &folder, const QString &prefix, QSize size, double textScale,
            qv::demo::DemoBackend &backend)
 {
-    const QString base = backend.baseUrl().toString();
-    qv::AppSettings settings;
-    settings.textScale = textScale;
-    AppDriver app({.store = std::make_shared<qv::SecureKeyValueStore>(),
-                   .initialSession = std::nullopt,
-                   .initialSettings = settings,
-                   .config = qv::AppConfig(base, base, backend.options().apikey)},
-                  size);
+    AppDriver app(demoOverrides(backend, textScale), size);
     bool ok = waitFor([&] { return app.shows("login.screen"); });
     ok = ok && save(app, folder + "/" + prefix + "-signin.png");
 
-    app.signIn(QStringLiteral("teacher@demo.test"), QStringLiteral("quorvant-demo"));
+    app.signIn(demoTeacher, qv::demo::DemoBackend::demoPassword);
     ok = ok &&
          waitFor([&] { return app.shows("liveTests.grid") && !app.findAll("liveTest.start").isEmpty(); });
     ok = ok && save(app, folder + "/" + prefix + "-home-live.png");
@@ -125,16 +118,8 @@ bool shoot(const QString &folder, const QString &prefix, QSize size, double text
 // A signed-in program at the size and text scale.
 std::unique_ptr<AppDriver> signedIn(qv::demo::DemoBackend &backend, QSize size, double textScale)
 {
-    const QString base = backend.baseUrl().toString();
-    qv::AppSettings settings;
-    settings.textScale = textScale;
-    auto app = std::make_unique<AppDriver>(
-        qv::Container::Overrides{.store = std::make_shared<qv::SecureKeyValueStore>(),
-                                 .initialSession = std::nullopt,
-                                 .initialSettings = settings,
-                                 .config = qv::AppConfig(base, base, backend.options().apikey)},
-        size);
-    app->signIn(QStringLiteral("teacher@demo.test"), QStringLiteral("quorvant-demo"));
+    auto app = std::make_unique<AppDriver>(demoOverrides(backend, textScale), size);
+    app->signIn(demoTeacher, qv::demo::DemoBackend::demoPassword);
     waitFor([&] { return app->shows("home.screen"); });
     return app;
 }
@@ -221,16 +206,8 @@ QCoro::Task<qv::LiveTestSession> startRun(qv::LiveTestApi *api, QString testId)
 AppDriver *stageApp(qv::demo::DemoBackend &backend, QSize size, double textScale,
                     std::unique_ptr<AppDriver> &holder)
 {
-    const QString base = backend.baseUrl().toString();
-    qv::AppSettings settings;
-    settings.textScale = textScale;
-    holder = std::make_unique<AppDriver>(
-        qv::Container::Overrides{.store = std::make_shared<qv::SecureKeyValueStore>(),
-                                 .initialSession = std::nullopt,
-                                 .initialSettings = settings,
-                                 .config = qv::AppConfig(base, base, backend.options().apikey)},
-        size);
-    holder->signIn(QStringLiteral("teacher@demo.test"), QStringLiteral("quorvant-demo"));
+    holder = std::make_unique<AppDriver>(demoOverrides(backend, textScale), size);
+    holder->signIn(demoTeacher, qv::demo::DemoBackend::demoPassword);
     waitFor([&] { return holder->shows("home.screen"); });
     return holder.get();
 }

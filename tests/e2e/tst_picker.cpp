@@ -2,7 +2,7 @@
 // the run's route, by mouse and by keyboard alone, and a start the backend refuses.
 #include "appdriver.h"
 #include "fakeplatform.h"
-#include "fastdemooptions.h"
+#include "demosession.h"
 
 #include "api/livetestcard.h"
 #include "app/appconfig.h"
@@ -25,8 +25,6 @@ using demo::LiveRun;
 
 namespace {
 
-const QString teacher = QStringLiteral("teacher@demo.test");
-const QString password = QStringLiteral("quorvant-demo");
 // The seed's test of three courses.
 const QString mixedTest = QStringLiteral("lt-mixed");
 
@@ -69,11 +67,7 @@ private:
 
     std::unique_ptr<AppDriver> signedInApp()
     {
-        const QString base = m_backend->baseUrl().toString();
-        auto app = std::make_unique<AppDriver>(
-            Container::Overrides{.store = std::make_shared<SecureKeyValueStore>(),
-                                 .config = AppConfig(base, base, m_backend->options().apikey)});
-        app->signIn(teacher, password);
+        auto app = signedInToDemo(*m_backend);
         if (!QTest::qWaitFor(
                 [&] { return runsOf(*app, mixedTest) >= 0 && !app->findAll("liveTest.start").isEmpty(); },
                 10000))

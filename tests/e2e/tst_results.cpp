@@ -2,7 +2,7 @@
 // leaderboard, statistics and awards, and the report saved into the downloads folder.
 #include "appdriver.h"
 #include "fakeplatform.h"
-#include "fastdemooptions.h"
+#include "demosession.h"
 
 #include "app/appconfig.h"
 #include "app/platform/platform.h"
@@ -23,8 +23,6 @@ using namespace qv;
 
 namespace {
 
-const QString teacher = QStringLiteral("teacher@demo.test");
-const QString password = QStringLiteral("quorvant-demo");
 
 } // namespace
 
@@ -38,22 +36,9 @@ private:
     QTemporaryDir m_home;
     QString m_downloads;
 
-    Container::Overrides overrides()
-    {
-        const QString base = m_backend->baseUrl().toString();
-        return {.store = std::make_shared<SecureKeyValueStore>(),
-                .initialSession = std::nullopt,
-                .initialSettings = {},
-                .config = AppConfig(base, base, m_backend->options().apikey)};
-    }
-
     std::unique_ptr<AppDriver> signedInApp(QSize size = QSize(1440, 900))
     {
-        auto app = std::make_unique<AppDriver>(overrides(), size);
-        app->signIn(teacher, password);
-        if (!QTest::qWaitFor([&] { return app->shows("home.screen"); }, 10000))
-            qWarning("the home screen did not show");
-        return app;
+        return signedInToDemo(*m_backend, size);
     }
 
     // A run of the whole course of a test, hosted, every question shown and revealed once the class has
@@ -61,7 +46,7 @@ private:
     QString finishedRun(const QString &testId)
     {
         demo::RunEngine &engine = m_backend->engine();
-        const demo::DemoAccount *host = m_backend->world().accountByEmail(teacher);
+        const demo::DemoAccount *host = m_backend->world().accountByEmail(demoTeacher);
         const demo::DemoTest *test = m_backend->world().test(testId);
         if (!host || !test)
             return {};

@@ -1,7 +1,7 @@
 // Whole runs hosted through the real run screen against the demo backend, in-process on a free port.
 #include "appdriver.h"
 #include "fakeplatform.h"
-#include "fastdemooptions.h"
+#include "demosession.h"
 
 #include "api/autosettings.h"
 #include "api/livetestapi.h"
@@ -27,8 +27,6 @@ using namespace qv;
 
 namespace {
 
-const QString teacher = QStringLiteral("teacher@demo.test");
-const QString password = QStringLiteral("quorvant-demo");
 // Six questions: single, multi, true/false, number, single with a picture, single with a passage.
 const QString everyType = QStringLiteral("lt-motion");
 
@@ -66,17 +64,7 @@ private:
 
     std::unique_ptr<AppDriver> signedInApp(QSize size = QSize(1440, 900))
     {
-        const QString base = m_backend->baseUrl().toString();
-        auto app = std::make_unique<AppDriver>(
-            Container::Overrides{.store = std::make_shared<SecureKeyValueStore>(),
-                                 .initialSession = std::nullopt,
-                                 .initialSettings = {},
-                                 .config = AppConfig(base, base, m_backend->options().apikey)},
-            size);
-        app->signIn(teacher, password);
-        if (!QTest::qWaitFor([&] { return app->shows("home.screen"); }, 10000))
-            qWarning("the home screen did not show");
-        return app;
+        return signedInToDemo(*m_backend, size);
     }
 
     // Opens a new run of the test on the run screen, as the audience picker does after its start request.

@@ -1,6 +1,6 @@
 #include "appdriver.h"
 #include "fakeplatform.h"
-#include "fastdemooptions.h"
+#include "demosession.h"
 
 #include "api/livetestcard.h"
 #include "api/livetestsession.h"
@@ -22,10 +22,10 @@ using namespace qv;
 
 namespace {
 
-const QString teacher = QStringLiteral("teacher@demo.test");
+const QString &teacher = demoTeacher;
 const QString viewer = QStringLiteral("viewer@demo.test");
 const QString noCoachingAccount = QStringLiteral("nocoaching@demo.test");
-const QString password = QStringLiteral("quorvant-demo");
+const QString &password = demo::DemoBackend::demoPassword;
 
 qreal fontSize(QQuickItem *item)
 {
@@ -45,11 +45,7 @@ private:
 
     Container::Overrides overrides()
     {
-        const QString base = m_backend->baseUrl().toString();
-        return {.store = std::make_shared<SecureKeyValueStore>(),
-                .initialSession = std::nullopt,
-                .initialSettings = {},
-                .config = AppConfig(base, base, m_backend->options().apikey)};
+        return demoOverrides(*m_backend);
     }
 
     // What the next start of the program reads from the keychain.
@@ -66,11 +62,7 @@ private:
 
     std::unique_ptr<AppDriver> signedInApp(const QString &email, QSize size = QSize(1440, 900))
     {
-        auto app = std::make_unique<AppDriver>(overrides(), size);
-        app->signIn(email, password);
-        if (!QTest::qWaitFor([&] { return app->shows("home.screen"); }, 10000))
-            qWarning("the home screen did not show");
-        return app;
+        return signedInToDemo(*m_backend, size, email);
     }
 
     static bool liveTestsShown(AppDriver &app)
