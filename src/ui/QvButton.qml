@@ -1,11 +1,13 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Templates as T
 import Quorvant
 
 // The theme's buttons, one component for all of them.
 // kind: "filled" (the main action), "outlined", "text" or "icon" (a 64 x 64 round button showing only
 // iconName; give it an accessibleName). danger turns a filled button red and an outlined or text button's
-// label and border red. busy shows a spinner in place of the icon and keeps the enabled look; the caller
+// label and border red. onStage gives it the dark stage's look (stage text colour, light press overlay, the
+// stage's focus ring). An icon button shows its accessible name as a tooltip. busy shows a spinner in place of the icon and keeps the enabled look; the caller
 // disables the button while busy.
 // Sizes: minimum 120 x 64 (text 64 x 56, icon 64 x 64), padding 28 x 16, radius 16, label large, icon 26
 // (30 on an icon button).
@@ -25,17 +27,28 @@ T.Button {
     property color labelColorOverride: "transparent"
     // What a screen reader says; an icon button has no visible text, so give it one.
     property string accessibleName: text
+    property bool onStage: false
+    // A fill other than the kind's own (the stage's main button takes the colour it is given).
+    property color fillColor: accent
+    property real cornerRadius: iconOnly ? height / 2 : 16
+    // Overrides the label role's weight when above 0.
+    property int labelWeight: 0
+    // The icon sits in the line of text, so it grows with the text size; an icon button's is fixed.
+    property real iconSize: iconOnly ? 30 : 26 * Qv.textFactor
 
     readonly property bool filled: kind === "filled"
     readonly property bool outlined: kind === "outlined"
     readonly property bool iconOnly: kind === "icon"
     readonly property color accent: danger ? Qv.dangerRed : Qv.brand
-    readonly property color labelColor: !enabled && !busy ? Qv.inkFaint
-                                      : labelColorOverride.a > 0 ? labelColorOverride
-                                      : filled ? "white"
-                                      : outlined ? (danger ? Qv.dangerRed : Qv.ink)
-                                      : iconOnly ? (danger ? Qv.dangerRed : Qv.ink)
-                                      : accent
+    readonly property color inkColor: labelColorOverride.a > 0 ? labelColorOverride
+                                    : filled ? "white"
+                                    : onStage ? Qv.stageText
+                                    : outlined || iconOnly ? (danger ? Qv.dangerRed : Qv.ink)
+                                    : accent
+    // Disabled on the stage, a button keeps its own colours, faded; on a light screen it turns grey.
+    readonly property color labelColor: enabled || busy ? inkColor
+                                      : onStage ? Qt.rgba(inkColor.r, inkColor.g, inkColor.b, filled ? 0.6 : 0.4)
+                                      : Qv.inkFaint
 
     implicitWidth: Math.max(minimumWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(minimumHeight, implicitContentHeight + topPadding + bottomPadding)
@@ -54,8 +67,10 @@ T.Button {
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
 
-    // The icon sits in the line of text, so it grows with the text size; an icon button's is fixed.
-    readonly property real iconSize: iconOnly ? 30 : 26 * Qv.textFactor
+    ToolTip.visible: iconOnly && hovered && accessibleName !== ""
+    ToolTip.text: accessibleName
+    ToolTip.delay: 400
+
     readonly property bool showsIcon: iconName !== "" || busy
     readonly property real iconPart: iconOnly ? iconSize : showsIcon ? iconSize + 10 : 0
 
@@ -79,7 +94,7 @@ T.Button {
             visible: control.busy
             x: (parent.width - parent.groupWidth) / 2
             anchors.verticalCenter: parent.verticalCenter
-            size: control.iconSize
+            size: Math.min(control.iconSize, 30)
             strokeWidth: 3
             color: control.labelColor
         }
@@ -90,6 +105,7 @@ T.Button {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, parent.groupWidth - control.iconPart)
             role: control.labelRole
+            weight: control.labelWeight
             text: control.text
             color: control.labelColor
             elide: Text.ElideRight
@@ -100,23 +116,28 @@ T.Button {
     background: Rectangle {
         implicitWidth: control.minimumWidth
         implicitHeight: control.minimumHeight
-        radius: control.iconOnly ? height / 2 : 16
+        radius: control.cornerRadius
         color: !control.filled ? "transparent"
-             : !control.enabled && !control.busy ? Qv.brandTint
-             : control.accent
+             : control.enabled || control.busy ? control.fillColor
+             : control.onStage ? Qt.rgba(control.fillColor.r, control.fillColor.g, control.fillColor.b, 0.35)
+             : Qv.brandTint
         opacity: control.filled && control.busy ? 0.75 : 1
-        border.width: control.outlined ? 1.5 : 0
-        border.color: control.danger ? Qv.dangerRed : control.visualFocus ? Qv.brand : Qv.line
+        border.width: !control.outlined ? 0 : control.onStage ? 2 : 1.5
+        border.color: control.danger ? Qv.dangerRed
+                    : control.onStage ? (control.enabled ? Qv.stageMuted
+                                                         : Qt.rgba(Qv.stageMuted.r, Qv.stageMuted.g, Qv.stageMuted.b, 0.4))
+                    : control.visualFocus ? Qv.brand : Qv.line
 
         // Hover and press overlay.
         Rectangle {
             anchors.fill: parent
-            anchors.margins: control.outlined ? 1.5 : 0
+            anchors.margins: parent.border.width
             radius: Math.max(0, parent.radius - anchors.margins)
-            color: control.filled ? "white" : control.accent
+            readonly property bool light: control.filled || control.onStage
+            color: light ? "white" : control.accent
             opacity: !control.enabled ? 0
-                   : control.down ? (control.filled ? 0.18 : 0.12)
-                   : control.hovered ? (control.filled ? 0.08 : 0.06)
+                   : control.down ? (light ? 0.18 : 0.12)
+                   : control.hovered ? (light ? 0.08 : 0.06)
                    : 0
             Behavior on opacity { NumberAnimation { duration: 120 } }
         }
@@ -124,11 +145,11 @@ T.Button {
         Rectangle {
             visible: control.visualFocus
             anchors.fill: parent
-            anchors.margins: -4
-            radius: parent.radius + 4
+            anchors.margins: control.onStage ? -5 : -4
+            radius: parent.radius - anchors.margins
             color: "transparent"
-            border.width: 2
-            border.color: Qv.brand
+            border.width: control.onStage ? 3 : 2
+            border.color: control.onStage ? Qv.aqua : Qv.brand
         }
     }
 }

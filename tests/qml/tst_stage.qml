@@ -48,13 +48,13 @@ Item {
 
             button.busy = true
             verify(!button.enabled)
-            verify(findNamed(button, "stageButton.spinner").visible)
+            verify(findNamed(button, "button.spinner").visible)
             mouseClick(button)
             button.Accessible.pressAction()
             compare(clicks.count, 1)
 
             button.busy = false
-            verify(!findNamed(button, "stageButton.spinner").visible)
+            verify(!findNamed(button, "button.spinner").visible)
             button.forceActiveFocus()
             keyClick(Qt.Key_Space)
             compare(clicks.count, 2)
