@@ -159,7 +159,8 @@ private slots:
         QCOMPARE(saved.readAll(), m_backend->engine().run("run-1003")->reportCsv());
 
         QTRY_COMPARE(app->text("toast.text"), "Report saved: " + QDir::toNativeSeparators(path));
-        QVERIFY(app->shows("toast.action"));
+        // The bar fades in after its text is set.
+        QTRY_VERIFY(app->shows("toast.action"));
         // It stays until the teacher acts on it.
         QTest::qWait(300);
         QVERIFY(app->shows("toast.text"));
