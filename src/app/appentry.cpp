@@ -9,6 +9,7 @@
 #include "ui/qv.h"
 
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
 
@@ -23,7 +24,33 @@ std::optional<StartupValues> &startup()
 
 } // namespace
 
-void AppEntry::init() {}
+void AppEntry::init()
+{
+    // Once per process, before the first window: fonts added while a window exists make it lay out every
+    // text again in its next frame, and the style must be chosen before the first QML that uses the controls.
+    static const bool themed = [] {
+        Qv::loadFonts();
+        Qv::buildTheme();
+        return true;
+    }();
+    Q_UNUSED(themed);
+}
+
+namespace {
+
+const QUrl &rootUrl()
+{
+    static const QUrl url(QStringLiteral("qrc:/Quorvant/app/TeacherApp.qml"));
+    return url;
+}
+
+void prepareEngine(QQmlEngine *engine)
+{
+    // The module's QML types live in the library's resources.
+    engine->addImportPath(QStringLiteral("qrc:/"));
+}
+
+} // namespace
 
 QCoro::Task<void> AppEntry::main(QQuickView *view)
 {
@@ -44,12 +71,21 @@ QCoro::Task<void> AppEntry::main(QQuickView *view)
     window->show();
     window->focus();
 
+    // While the store answers, the engine loads and compiles the root and everything it imports (the
+    // controls style among them) on its loader thread; the view then finds them compiled. The engine owns
+    // the component, so a window closed meanwhile takes it along.
+    QQmlEngine *engine = view->engine();
+    prepareEngine(engine);
+    const QPointer<QQmlComponent> preload =
+        new QQmlComponent(engine, rootUrl(), QQmlComponent::Asynchronous, engine);
+
     startup() = co_await readStartupValues(std::make_shared<SecureKeyValueStore>());
     if (!guard)
         co_return;
     start(view, Container::Overrides{.store = startup()->store,
                                      .initialSession = startup()->session,
                                      .initialSettings = startup()->settings});
+    delete preload.data();
 }
 
 Container *AppEntry::start(QQuickView *view, Container::Overrides overrides)
@@ -57,26 +93,22 @@ Container *AppEntry::start(QQuickView *view, Container::Overrides overrides)
     // The view owns the container, so it outlives the engine's screens and goes with the window.
     auto *container = new Container(std::move(overrides), view);
     Loaded::setRegistry(container->entries());
-    // The module's QML types live in the library's resources.
-    view->engine()->addImportPath(QStringLiteral("qrc:/"));
-    // The style can be chosen once per process, before the first QML that uses the controls.
-    static const bool themed = [] {
-        Qv::loadFonts();
-        Qv::buildTheme();
-        return true;
-    }();
-    Q_UNUSED(themed);
+    prepareEngine(view->engine());
+    init();
     // Every text follows the desktop's own text size, times the user's setting.
     if (const ScreenInfoPlugin *screens = Platform::screenInfo())
         Qv::instance()->setPlatformTextScale(screens->textScaleFactor());
-    view->setSource(QUrl(QStringLiteral("qrc:/Quorvant/app/TeacherApp.qml")));
+    view->setSource(rootUrl());
     return container;
 }
 
 QCoro::Task<StartupValues> AppEntry::readStartupValues(std::shared_ptr<KeyValueStore> store)
 {
-    std::optional<AuthSession> session = co_await loadSession(store.get());
-    AppSettings settings = co_await loadSettings(store.get());
+    // Both reads are under way before either is awaited: neither needs the other's answer.
+    QCoro::Task<std::optional<AuthSession>> sessionRead = loadSession(store.get());
+    QCoro::Task<AppSettings> settingsRead = loadSettings(store.get());
+    std::optional<AuthSession> session = co_await std::move(sessionRead);
+    AppSettings settings = co_await std::move(settingsRead);
     co_return StartupValues{.store = std::move(store), .session = std::move(session), .settings = settings};
 }
 

@@ -24,11 +24,12 @@ struct StartupValues {
 // over; from then on everything belongs to the App.
 class AppEntry {
 public:
-    // Referenced by the host so the linker keeps the App library and its QML module.
+    // The process-wide look: bundled fonts, controls style, palette. The host calls it before it makes the
+    // window (which also makes the linker keep the App library and its QML module); start() makes sure of it.
     static void init();
     static QCoro::Task<void> main(QQuickView *view);
 
-    // Reads the session, then the settings, from the store. Never fails.
+    // Reads the session and the settings from the store, both at once. Never fails.
     static QCoro::Task<StartupValues> readStartupValues(std::shared_ptr<KeyValueStore> store);
     // Makes the program's one container with the start-up values, owned by the view, and shows the app
     // root in the view. Tests call it with their own store, session, settings and endpoints.

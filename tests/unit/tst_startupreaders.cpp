@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(log.lines, QStringList());
     }
 
-    void startUpReadsSessionThenSettings()
+    void startUpReadsSessionAndSettingsAtOnce()
     {
         qv::ManualClock clock(kNowMs);
         m_fake->items.insert(KeyValueStore::sessionKey(),
@@ -106,7 +106,10 @@ private slots:
         m_fake->items.insert(KeyValueStore::settingsKey(), AppSettings{.muted = true}.toJsonText());
 
         auto store = std::make_shared<qv::SecureKeyValueStore>();
-        const qv::StartupValues values = QCoro::waitFor(qv::AppEntry::readStartupValues(store));
+        QCoro::Task<qv::StartupValues> reading = qv::AppEntry::readStartupValues(store);
+        // Both reads are asked for before the store has answered either.
+        QCOMPARE(m_fake->calls.size(), 2);
+        const qv::StartupValues values = QCoro::waitFor(std::move(reading));
         QCOMPARE(values.store, store);
         QVERIFY(values.session);
         QCOMPARE(values.session->refreshToken(), "r");
