@@ -180,7 +180,8 @@ private slots:
                 ++firsts;
                 owner = p;
                 ownerSeen = seen;
-            } else if (p->waitForFinished(15000) && p->exitCode() == 0) {
+            } else if ((p->state() == QProcess::NotRunning || p->waitForFinished(15000))
+                       && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0) {
                 ++handedOver;
             }
         }
