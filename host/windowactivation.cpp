@@ -9,6 +9,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstring>
 #endif
 
@@ -75,18 +76,72 @@ void sendStartupRemove(xcb_connection_t *c, xcb_window_t root, xcb_window_t wind
     }
 }
 
+// The X server's time now, read from the stamp of a property change on a window of a short-lived
+// connection of our own (Qt's connection delivers its events to Qt). A start with no launcher time was
+// still the user's doing a moment ago.
+quint32 serverTimeNow()
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    quint32 time = XCB_CURRENT_TIME;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_window_t probe = xcb_generate_id(c);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, probe, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(c);
+        while (xcb_generic_event_t *event = xcb_wait_for_event(c)) {
+            const bool found = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+            if (found)
+                time = reinterpret_cast<xcb_property_notify_event_t *>(event)->time;
+            std::free(event);
+            if (found)
+                break;
+        }
+        xcb_destroy_window(c, probe);
+    }
+    xcb_disconnect(c);
+    return time;
+}
+
+// Whether a window manager runs that takes activation requests.
+bool managerTakesActivation(xcb_connection_t *c, xcb_window_t root)
+{
+    const xcb_atom_t wanted = atom(c, "_NET_ACTIVE_WINDOW");
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool found = false;
+    if (reply && reply->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+        found = std::find(atoms, atoms + count, wanted) != atoms + count;
+    }
+    std::free(reply);
+    return found;
+}
+
 void x11Hint(QWindow *window, const QByteArray &startupId)
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || startupId.isEmpty())
+    if (!x11 || !x11->connection())
         return;
     xcb_connection_t *c = x11->connection();
     const auto id = xcb_window_t(window->winId());
     const xcb_window_t root = rootOf(c, id);
     if (root == XCB_WINDOW_NONE)
         return;
-    sendActiveWindow(c, root, id, WindowActivation::startupIdTime(startupId));
-    sendStartupRemove(c, root, id, startupId);
+    // Qt's own request carries the time of the last event this program saw, which the server and the
+    // window manager take as older than the focus the user gave to another window since.
+    quint32 time = WindowActivation::startupIdTime(startupId);
+    if (time == 0)
+        time = serverTimeNow();
+    if (managerTakesActivation(c, root))
+        sendActiveWindow(c, root, id, time);
+    else
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, time);
+    if (!startupId.isEmpty())
+        sendStartupRemove(c, root, id, startupId);
     xcb_flush(c);
 }
 #endif

@@ -7,9 +7,10 @@ class QWindow;
 namespace qv::host {
 
 // Brings the program's window to the front when a later start asks for it: restored if minimised (a
-// full-screen stage stays full screen), raised and activated. On X11 the window manager also gets the
-// launcher's startup id, whose time stamp lets the activation past focus-stealing prevention, and the
-// launch feedback of that start is ended. Where the desktop still refuses, the window asks for attention.
+// full-screen stage stays full screen), raised and activated. On X11 the activation carries the time of the
+// later start (the launcher's stamp in its startup id, or the server's time now), which lets it past
+// focus-stealing prevention, and the launch feedback of that start is ended. Where the desktop still
+// refuses, the window asks for attention.
 class WindowActivation {
 public:
     static void bringToFront(QWindow *window, const QByteArray &launchToken);

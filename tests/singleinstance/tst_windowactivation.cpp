@@ -1,6 +1,7 @@
-// Bringing the window forward on X11 (under Xvfb): the window gets the focus back from another window, and
-// the window manager is sent the activation request with the launcher's time and the end of the launch
-// feedback. With no window manager running, a second X connection listens on the root window for both.
+// Bringing the window forward on X11 (under Xvfb), after the user gave the focus to another window. With
+// no window manager the window takes the focus back itself; with one (here a second X connection that
+// announces activation support and listens on the root window) it is sent the activation request with the
+// later start's time. Either way the launch feedback of that start is ended.
 #include "windowactivation.h"
 
 #include <QGuiApplication>
@@ -29,6 +30,7 @@ struct RootListener {
     xcb_atom_t activeWindow = XCB_ATOM_NONE;
     xcb_atom_t infoBegin = XCB_ATOM_NONE;
     xcb_atom_t info = XCB_ATOM_NONE;
+    xcb_atom_t supported = XCB_ATOM_NONE;
 
     struct Activation {
         xcb_window_t window;
@@ -38,7 +40,7 @@ struct RootListener {
     QList<Activation> activations;
     QByteArray startupInfo;
 
-    bool open()
+    bool open(bool announceManager)
     {
         c = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(c))
@@ -49,14 +51,47 @@ struct RootListener {
         activeWindow = atom(c, "_NET_ACTIVE_WINDOW");
         infoBegin = atom(c, "_NET_STARTUP_INFO_BEGIN");
         info = atom(c, "_NET_STARTUP_INFO");
+        supported = atom(c, "_NET_SUPPORTED");
+        if (announceManager)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, supported, XCB_ATOM_ATOM, 32, 1, &activeWindow);
+        else
+            xcb_delete_property(c, root, supported);
         xcb_flush(c);
         return true;
     }
 
     ~RootListener()
     {
-        if (c)
+        if (c) {
+            xcb_delete_property(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, supported);
             xcb_disconnect(c);
+        }
+    }
+
+    // The server's time now, from the stamp of a property change on the root window.
+    quint32 now()
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const xcb_atom_t probe = atom(c, "_QV_TEST_TIME");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, probe, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(c);
+        quint32 time = 0;
+        while (xcb_generic_event_t *event = xcb_wait_for_event(c)) {
+            const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->atom == probe)
+                time = notify->time;
+            std::free(event);
+            if (time)
+                break;
+        }
+        return time;
+    }
+
+    // The user clicks another window: the focus moves at the server's time now.
+    void focus(xcb_window_t window)
+    {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        xcb_flush(c);
     }
 
     void drain()
@@ -92,20 +127,22 @@ private slots:
 
     void windowComesForward_data()
     {
-        QTest::addColumn<QByteArray>("startupId");
-        QTest::addColumn<quint32>("time");
-        QTest::newRow("launcher startup id") << QByteArray("launcher-17_TIME4242") << quint32(4242);
-        QTest::newRow("id longer than one message")
-            << QByteArray("org.example.Launcher-host.example.test-31337-1-Quorvant_Teacher_TIME90001") << quint32(90001);
-        QTest::newRow("no launch token") << QByteArray() << quint32(0);
+        QTest::addColumn<bool>("manager");
+        QTest::addColumn<QByteArray>("launcher"); // the startup id without its time; empty: no launch token
+        QTest::newRow("no manager, launcher startup id") << false << QByteArray("launcher-17");
+        QTest::newRow("no manager, no launch token") << false << QByteArray();
+        QTest::newRow("manager, launcher startup id") << true << QByteArray("launcher-17");
+        QTest::newRow("manager, id longer than one message")
+            << true << QByteArray("org.example.Launcher-host.example.test-31337-1-Quorvant_Teacher");
+        QTest::newRow("manager, no launch token") << true << QByteArray();
     }
 
     void windowComesForward()
     {
-        QFETCH(QByteArray, startupId);
-        QFETCH(quint32, time);
+        QFETCH(bool, manager);
+        QFETCH(QByteArray, launcher);
         RootListener root;
-        QVERIFY(root.open());
+        QVERIFY(root.open(manager));
 
         QRasterWindow window;
         window.resize(320, 200);
@@ -115,26 +152,26 @@ private slots:
         other.resize(200, 100);
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&other));
-        other.requestActivate();
+        root.focus(xcb_window_t(other.winId()));
         QTRY_VERIFY(other.isActive());
 
+        // The teacher starts the program again from the launcher, after focusing the other window.
+        const quint32 time = launcher.isEmpty() ? 0 : root.now();
+        const QByteArray startupId = launcher.isEmpty() ? QByteArray() : launcher + "_TIME" + QByteArray::number(time);
         qv::host::WindowActivation::bringToFront(&window, startupId);
-        QTRY_VERIFY(window.isActive());
+        if (!manager)
+            QTRY_VERIFY(window.isActive());
 
-        QTRY_VERIFY_WITH_TIMEOUT((root.drain(), !startupId.isEmpty() ? !root.startupMessage().isEmpty() : true), 3000);
-        QTest::qWait(100);
-        root.drain();
-        if (startupId.isEmpty()) {
-            QCOMPARE(root.startupMessage(), QByteArray());
+        const QByteArray removal = startupId.isEmpty() ? QByteArray() : "remove: ID=" + startupId;
+        QTRY_VERIFY_WITH_TIMEOUT((root.drain(), root.startupMessage() == removal && (!manager || !root.activations.isEmpty())),
+                                 3000);
+        if (!manager)
             return;
-        }
-        // The window manager learns that the user asked for this window at the launcher's time.
+        // The window manager learns that the user asked for this window, and when.
         const auto ours = std::find_if(root.activations.cbegin(), root.activations.cend(), [&](const auto &a) {
-            return a.window == xcb_window_t(window.winId()) && a.time == time;
+            return a.window == xcb_window_t(window.winId()) && a.source == 1 && (time ? a.time == time : a.time != 0);
         });
-        QVERIFY2(ours != root.activations.cend(), "no activation request with the launcher's time");
-        QCOMPARE(ours->source, quint32(1));
-        QCOMPARE(root.startupMessage(), "remove: ID=" + startupId);
+        QVERIFY2(ours != root.activations.cend(), "no activation request with the later start's time");
     }
 };
 

@@ -46,11 +46,13 @@ done
 xdotool windowfocus --sync "$other" 2>/dev/null
 wait_focus "$other" || fail "could not focus the other window"
 
+before=$(windows | wc -l)
 start timeout 60 "$app" >"$home/second.log" 2>&1
 status=$?
 [ "$status" = 0 ] || fail "second start exited with $status"
 wait_focus "$window" || fail "the running window did not get the focus back (focus on $(focused))"
-[ "$(windows | wc -l)" = 1 ] || fail "$(windows | wc -l) windows after the second start"
+sleep 0.5
+[ "$(windows | wc -l)" = "$before" ] || fail "$(windows | wc -l) windows titled 'Quorvant Teacher' after the second start, $before before"
 kill -0 "$first" 2>/dev/null || fail "the first instance is gone"
 
 # A crash leaves the socket behind; the next start still opens the window.
