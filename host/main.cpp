@@ -9,6 +9,8 @@
 #include "plugins/qtscreeninfo.h"
 #include "plugins/qturlopener.h"
 #include "plugins/qtwindowcontroller.h"
+#include "singleinstance.h"
+#include "windowactivation.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -17,11 +19,27 @@
 int main(int argc, char *argv[])
 {
     qv::DebugLog::install();
+    // Taken before the platform integration reads it out of the environment.
+    const QByteArray launchToken = qv::host::SingleInstance::launchTokenFromEnvironment();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quorvant Teacher"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvant Teacher"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quorvant"));
     QGuiApplication::setQuitOnLastWindowClosed(true);
+    // The desktop entry's name: the desktop matches the window to its entry and icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QV_APP_ID));
+
+    // A second start in the same desktop session brings the running window forward and leaves.
+    qv::host::SingleInstance instance(qv::host::SingleInstance::socketPathFor(QStringLiteral(QV_APP_ID)));
+    switch (instance.claim(launchToken)) {
+    case qv::host::SingleInstance::Claim::HandedOver:
+        return 0;
+    case qv::host::SingleInstance::Claim::NotAnswering:
+        qCritical("Quorvant Teacher is already running but does not answer.");
+        return 1;
+    case qv::host::SingleInstance::Claim::First:
+        break;
+    }
     qv::AppEntry::init();
 
     int status = 0;
@@ -31,6 +49,8 @@ int main(int argc, char *argv[])
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QGuiApplication::quit);
         qv::host::FirstFrameExit::installFromEnvironment(&view);
+        QObject::connect(&instance, &qv::host::SingleInstance::activationRequested, &view,
+                         [&view](const QByteArray &token) { qv::host::WindowActivation::bringToFront(&view, token); });
 
         auto screens = std::make_unique<qv::host::QtScreenInfo>();
         auto *screenInfo = screens.get();

@@ -1,4 +1,5 @@
-// Renders an SVG to a PNG with the bundled fonts loaded: render <in.svg> <out.png> <fontdir>
+// Renders an SVG to a PNG with the bundled fonts loaded: render <in.svg> <out.png> <fontdir> [<size>]
+// (a size makes a square image of that many pixels a side; otherwise the SVG's own size)
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -17,7 +18,8 @@ int main(int argc, char *argv[])
     QSvgRenderer svg(QString::fromLocal8Bit(argv[1]));
     if (!svg.isValid())
         return 1;
-    QImage image(svg.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+    const int side = argc > 4 ? QByteArray(argv[4]).toInt() : 0;
+    QImage image(side > 0 ? QSize(side, side) : svg.defaultSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
