@@ -68,15 +68,32 @@ HttpResponse AuthService::token(const HttpRequest &request)
 
 bool AuthService::rateLimited(const QString &key)
 {
-    auto &times = m_failures[key];
+    const auto it = m_failures.find(key);
+    if (it == m_failures.end())
+        return false;
     const qint64 t = nowMs();
-    times.removeIf([t](qint64 at) { return t - at > failureWindowMs; });
-    return times.size() >= maxFailures;
+    it->removeIf([t](qint64 at) { return t - at > failureWindowMs; });
+    if (it->isEmpty()) {
+        m_failures.erase(it);
+        return false;
+    }
+    return it->size() >= maxFailures;
 }
 
 void AuthService::noteFailure(const QString &key)
 {
-    m_failures[key].append(nowMs());
+    // A flood of wrong sign-ins under ever new names must not grow the table without end: past a size,
+    // names whose failures have all expired are forgotten.
+    if (m_failures.size() >= 4096) {
+        const qint64 t = nowMs();
+        for (auto it = m_failures.begin(); it != m_failures.end();) {
+            const bool expired = it->isEmpty() || t - it->constLast() > failureWindowMs;
+            it = expired ? m_failures.erase(it) : std::next(it);
+        }
+    }
+    auto &times = m_failures[key];
+    if (times.size() < maxFailures)
+        times.append(nowMs());
 }
 
 HttpResponse AuthService::passwordGrant(const QJsonObject &body)

@@ -45,6 +45,11 @@ QUrl HttpServer::baseUrl() const
     return url;
 }
 
+int HttpServer::connectionCount() const
+{
+    return int(findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly).size());
+}
+
 void HttpServer::close()
 {
     m_tcp.close();
@@ -121,6 +126,7 @@ void HttpServer::handOverWebSocket(QTcpSocket *socket, HttpExchange::WebSocketRe
         return !p.socket || (p.port == socket->peerPort() && p.address == socket->peerAddress());
     });
     m_pendingUpgrades.push_back({socket, socket->peerAddress(), socket->peerPort(), std::move(receiver)});
+    socket->setReadBufferSize(0); // the WebSocket's own message limit applies from here on
     m_webSockets->handleConnection(socket);
 }
 
@@ -135,6 +141,8 @@ void HttpServer::onWebSocketReady()
             socket->deleteLater();
             continue;
         }
+        socket->setMaxAllowedIncomingMessageSize(quint64(m_limits.maxWebSocketMessage));
+        socket->setMaxAllowedIncomingFrameSize(quint64(m_limits.maxWebSocketMessage));
         auto receiver = std::move(it->receiver);
         m_pendingUpgrades.erase(it);
         receiver(socket);
