@@ -104,7 +104,8 @@ class TstDemoBadRequests : public QObject {
         socket.open(request);
         if (!connected.wait(5000))
             return false;
-        socket.sendTextMessage(QStringLiteral("{\"protocol\":\"json\",\"version\":1}") + QChar(recordSeparator));
+        socket.sendTextMessage(QStringLiteral("{\"protocol\":\"json\",\"version\":1}") +
+                               QChar(recordSeparator));
         return QTest::qWaitFor([&] { return received.startsWith(QByteArray("{}") + recordSeparator); }, 5000);
     }
 
@@ -136,9 +137,10 @@ private slots:
                                    << 400;
         QTest::newRow("http/2 preface") << QByteArray("PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n") << 400;
         QTest::newRow("long target") << rawRequest("GET", "/graphql?q=" + QByteArray(10000, 'x')) << 414;
-        QTest::newRow("header flood") << rawRequest("GET", "/graphql", {}, QByteArray("X-A: 1\r\n").repeated(200))
-                                      << 431;
-        QTest::newRow("huge header") << rawRequest("GET", "/graphql", {}, "X-A: " + QByteArray(70000, 'a') + "\r\n")
+        QTest::newRow("header flood")
+            << rawRequest("GET", "/graphql", {}, QByteArray("X-A: 1\r\n").repeated(200)) << 431;
+        QTest::newRow("huge header") << rawRequest("GET", "/graphql", {},
+                                                   "X-A: " + QByteArray(70000, 'a') + "\r\n")
                                      << 431;
         QTest::newRow("body too large")
             << QByteArray("POST /graphql HTTP/1.1\r\nContent-Length: 5000000\r\n\r\n") << 413;
@@ -152,7 +154,8 @@ private slots:
         QTest::newRow("graphql body not json") << rawRequest("POST", "/graphql", "{\"query\":", json) << 400;
         QTest::newRow("graphql without a query") << rawRequest("POST", "/graphql", "{}", json) << 400;
         QTest::newRow("graphql without a token")
-            << rawRequest("POST", "/graphql", R"({"query":"{ Quorvant_myCompanies { name } }"})", json) << 401;
+            << rawRequest("POST", "/graphql", R"({"query":"{ Quorvant_myCompanies { name } }"})", json)
+            << 401;
         QTest::newRow("graphql by GET") << rawRequest("GET", "/graphql?query=x") << 405;
         QTest::newRow("unknown path") << rawRequest("GET", "/admin") << 404;
         QTest::newRow("unknown method") << rawRequest("BREW", "/graphql") << 405;
@@ -160,7 +163,8 @@ private slots:
         QTest::newRow("sign-in without key")
             << rawRequest("POST", "/auth/v1/token?grant_type=password", signIn, json) << 401;
         QTest::newRow("sign-in with another key")
-            << rawRequest("POST", "/auth/v1/token?grant_type=password", signIn, json + "apikey: nope\r\n") << 401;
+            << rawRequest("POST", "/auth/v1/token?grant_type=password", signIn, json + "apikey: nope\r\n")
+            << 401;
         QTest::newRow("sign-in body not json")
             << rawRequest("POST", "/auth/v1/token?grant_type=password", "email=x", json + apikey) << 400;
         QTest::newRow("unknown grant")
@@ -170,8 +174,8 @@ private slots:
                           json + apikey)
             << 400;
         QTest::newRow("logout without token") << rawRequest("POST", "/auth/v1/logout", {}, apikey) << 401;
-        QTest::newRow("report without token") << rawRequest("GET", "/study/v1/live-tests/run-1001/report.csv")
-                                              << 401;
+        QTest::newRow("report without token")
+            << rawRequest("GET", "/study/v1/live-tests/run-1001/report.csv") << 401;
         QTest::newRow("report by DELETE")
             << rawRequest("DELETE", "/study/v1/live-tests/run-1001/report.csv", {}, bearer(m_teacher)) << 405;
         QTest::newRow("report of another coaching")
@@ -185,8 +189,8 @@ private slots:
         QTest::newRow("negotiate with another backend's token")
             << rawRequest("POST", "/hubs/study/livetest/negotiate?negotiateVersion=1", {}, bearer(m_expired))
             << 401;
-        QTest::newRow("hub without connection id") << rawRequest("GET", "/hubs/study/livetest", {}, bearer(m_teacher))
-                                                   << 400;
+        QTest::newRow("hub without connection id")
+            << rawRequest("GET", "/hubs/study/livetest", {}, bearer(m_teacher)) << 400;
         QTest::newRow("hub with an unknown connection")
             << rawRequest("GET", "/hubs/study/livetest?id=nothing", {}, bearer(m_teacher)) << 404;
     }
@@ -224,9 +228,9 @@ private slots:
                                     ? QJsonDocument(QJsonObject{{QStringLiteral("query"), companiesQuery}})
                                           .toJson(QJsonDocument::Compact)
                                     : QByteArray();
-        const HttpAnswer answer =
-            m_shortLivedHttp.send(verb, path, body,
-                                  {{"Authorization", "Bearer " + token.toLatin1()}, {"apikey", DemoBackendClient::apiKey}});
+        const HttpAnswer answer = m_shortLivedHttp.send(
+            verb, path, body,
+            {{"Authorization", "Bearer " + token.toLatin1()}, {"apikey", DemoBackendClient::apiKey}});
         QTEST(answer.status, "status");
         QTEST(answer.errorCode(), "code");
         // The same backend still signs in and serves a fresh token.
@@ -259,7 +263,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("status"); // 0: closed without an answer
-        QTest::newRow("head trickles") << QByteArray("POST /graphql HTTP/1.1\r\nHost: x\r\nContent-Le") << 408;
+        QTest::newRow("head trickles")
+            << QByteArray("POST /graphql HTTP/1.1\r\nHost: x\r\nContent-Le") << 408;
         QTest::newRow("body trickles")
             << QByteArray("POST /graphql HTTP/1.1\r\nContent-Length: 500\r\n\r\n{\"query\":") << 408;
         QTest::newRow("opened, nothing sent") << QByteArray() << 0;
@@ -322,11 +327,10 @@ private slots:
             sockets.push_back(std::move(socket));
         }
         verifyGoodClientServed();
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(sockets.begin(), sockets.end(),
-                                             [](const auto &s) {
-                                                 return s->state() == QAbstractSocket::UnconnectedState;
-                                             }),
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(sockets.begin(), sockets.end(),
+                        [](const auto &s) { return s->state() == QAbstractSocket::UnconnectedState; }),
+            15000);
         int refused = 0;
         for (const auto &socket : sockets) {
             const int status = rawStatus(socket->readAll());

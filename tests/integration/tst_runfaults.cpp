@@ -103,15 +103,16 @@ private slots:
         QVERIFY(backend.start());
         DemoBackendClient http;
         http.setBaseUrl(backend.baseUrl());
-        const QString token = http.accessToken(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword);
+        const QString token =
+            http.accessToken(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword);
         QVERIFY(!token.isEmpty());
 
         QString error;
         RunEngine::StartRequest start;
         start.batchIds = {QStringLiteral("b-phy-ma")};
-        const LiveRun *run = backend.engine().start(
-            *backend.world().accountByEmail(QStringLiteral("teacher@demo.test")),
-            *backend.world().test(QStringLiteral("lt-motion")), start, &error);
+        const LiveRun *run =
+            backend.engine().start(*backend.world().accountByEmail(QStringLiteral("teacher@demo.test")),
+                                   *backend.world().test(QStringLiteral("lt-motion")), start, &error);
         QVERIFY2(run, qPrintable(error));
         const QString runId = run->id;
         const int total = int(run->questions.size());
@@ -136,7 +137,10 @@ private slots:
         QNetworkAccessManager network;
         RunController controller(
             RunArgs{runId, QString(), total, 8},
-            [&] { return std::make_unique<SignalrHostHub>(hubUrl, [token] { return giveToken(token); }, &network, timings); },
+            [&] {
+                return std::make_unique<SignalrHostHub>(
+                    hubUrl, [token] { return giveToken(token); }, &network, timings);
+            },
             nullptr);
 
         // The teacher: waits for each command to end, shows errors once, and presses what the stage offers.
@@ -198,8 +202,8 @@ private slots:
         }
         qInfo("%d commands, %d errors, %d faults (drop %d, stall %d, slow %d, cut %d, reset %d), %lld ms",
               commands, errors, proxy.injectedTotal(), proxy.injected(ProxyFault::Drop),
-              proxy.injected(ProxyFault::Stall), proxy.injected(ProxyFault::Slow), proxy.injected(ProxyFault::Cut),
-              proxy.injected(ProxyFault::Reset), clock.elapsed());
+              proxy.injected(ProxyFault::Stall), proxy.injected(ProxyFault::Slow),
+              proxy.injected(ProxyFault::Cut), proxy.injected(ProxyFault::Reset), clock.elapsed());
 
         QCOMPARE(controller.state().phase, RunPhase::Finished);
         QCOMPARE(proxy.injectedTotal(), faults);

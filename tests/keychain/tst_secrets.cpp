@@ -102,7 +102,8 @@ QStringList filesHolding(const QString &folder, const QList<QByteArray> &secrets
             continue;
         const QByteArray bytes = file.readAll();
         for (const QByteArray &secret : secrets)
-            if (bytes.contains(secret) || bytes.contains(QUrl::toPercentEncoding(QString::fromLatin1(secret))))
+            if (bytes.contains(secret) ||
+                bytes.contains(QUrl::toPercentEncoding(QString::fromLatin1(secret))))
                 found.append(path);
     }
     return found;
@@ -165,10 +166,13 @@ private slots:
                         },
                         nullptr);
                     if (!QTest::qWaitFor([&] { return controller.state().phase == RunPhase::Lobby; }, 10000))
-                        throw std::runtime_error("not hosting: " + controller.state().errorText().toStdString());
+                        throw std::runtime_error("not hosting: " +
+                                                 controller.state().errorText().toStdString());
                     controller.next();
-                    if (!QTest::qWaitFor([&] { return controller.state().phase == RunPhase::Question; }, 10000))
-                        throw std::runtime_error("no question: " + controller.state().errorText().toStdString());
+                    if (!QTest::qWaitFor([&] { return controller.state().phase == RunPhase::Question; },
+                                         10000))
+                        throw std::runtime_error("no question: " +
+                                                 controller.state().errorText().toStdString());
                 }
                 const AuthSession renewed = *session.session();
                 if (renewed.refreshToken == first.refreshToken)

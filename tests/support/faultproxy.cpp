@@ -204,8 +204,8 @@ void FaultProxy::pump(Link *link)
                 close(link, true);
                 return false;
             }
-            const qsizetype n = slow ? std::min<qsizetype>(pending.size(), m_schedule.slowBytesPerTick)
-                                     : pending.size();
+            const qsizetype n =
+                slow ? std::min<qsizetype>(pending.size(), m_schedule.slowBytesPerTick) : pending.size();
             to->write(pending.left(n));
             pending.remove(0, n);
             m_forwarded += n;
