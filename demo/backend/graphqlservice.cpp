@@ -287,7 +287,10 @@ HttpResponse GraphqlService::handle(const HttpRequest &request)
 
     try {
         QString syntaxError;
-        const auto document = GraphqlDocument::parse(queryValue.toString(), &syntaxError);
+        bool tooDeep = false;
+        const auto document = GraphqlDocument::parse(queryValue.toString(), &syntaxError, &tooDeep);
+        if (tooDeep)
+            return graphqlError(400, syntaxError, badInput);
         if (!document)
             throw Error{syntaxError, QStringLiteral("GRAPHQL_PARSE_FAILED")};
         const QJsonValue requestedName = envelope.value(QStringLiteral("operationName"));

@@ -5,9 +5,16 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
 namespace qv {
 
 namespace {
+
+// How long a refused client may go on sending before its connection is dropped.
+constexpr std::chrono::milliseconds lingerTime{2000};
 
 bool isToken(QByteArrayView text)
 {
@@ -56,6 +63,10 @@ void HttpConnection::closeIdle()
 
 void HttpConnection::processInput()
 {
+    if (m_lingering && m_socket) {
+        m_socket->readAll();
+        return;
+    }
     while (!m_closed && !m_current && m_socket) {
         const qint64 available = m_socket->bytesAvailable();
         if (available == 0)
@@ -260,7 +271,33 @@ void HttpConnection::fail(int status)
            "\r\nConnection: close\r\n\r\n" + reason;
     m_closed = true;
     m_socket->write(out);
+    closeWhenWritten();
+}
+
+void HttpConnection::closeWhenWritten()
+{
+#ifdef Q_OS_UNIX
+    // Closing a socket with unread input makes the kernel reset the connection, and a client still sending
+    // an oversized request would lose the answer. So the answer goes out, the sending side is shut down, and
+    // whatever still arrives is thrown away until the client closes (or a short while has passed).
+    m_lingering = true;
+    m_socket->setReadBufferSize(64 * 1024);
+    m_socket->readAll();
+    auto shutDown = [this] {
+        if (m_socket && m_socket->bytesToWrite() == 0 && m_socket->socketDescriptor() >= 0)
+            ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+    };
+    connect(m_socket, &QTcpSocket::bytesWritten, this, shutDown);
+    m_socket->flush();
+    shutDown();
+    QTimer::singleShot(lingerTime, this, [this] {
+        if (m_socket)
+            m_socket->abort();
+        deleteLater();
+    });
+#else
     m_socket->disconnectFromHost();
+#endif
 }
 
 void HttpConnection::onDisconnected()

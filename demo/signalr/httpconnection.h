@@ -26,6 +26,7 @@ private:
     void processInput();
     Parse parseRequest(const QByteArray &data, HttpRequest &request, qsizetype &consumed, bool &upgrade);
     void fail(int status);
+    void closeWhenWritten();
     void onDisconnected();
     void closeIdle();
 
@@ -48,6 +49,7 @@ private:
     bool m_closeAfter = false;
     bool m_continueSent = false;
     bool m_closed = false;
+    bool m_lingering = false; // refused: input is read and thrown away until the client closes
 };
 
 } // namespace qv

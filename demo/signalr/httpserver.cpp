@@ -25,6 +25,9 @@ HttpServer::~HttpServer()
 
 bool HttpServer::listen(const QHostAddress &address, quint16 port)
 {
+    // Qt's default backlog of 50 overflows under a burst of clients; the kernel then drops handshakes and
+    // data, and clients past the backlog can lose the answer to what they sent.
+    m_tcp.setListenBacklogSize(1024);
     return m_tcp.listen(address, port);
 }
 

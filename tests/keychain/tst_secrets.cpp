@@ -147,7 +147,7 @@ private slots:
             try {
                 await(session.signIn(QStringLiteral("teacher@demo.test"), password));
                 const AuthSession first = *session.session();
-                secrets << first.accessToken.toUtf8() << first.refreshToken.toUtf8();
+                secrets << first.accessToken().toUtf8() << first.refreshToken().toUtf8();
 
                 QString error;
                 demo::RunEngine::StartRequest start;
@@ -175,9 +175,9 @@ private slots:
                                                  controller.state().errorText().toStdString());
                 }
                 const AuthSession renewed = *session.session();
-                if (renewed.refreshToken == first.refreshToken)
+                if (renewed.refreshToken() == first.refreshToken())
                     throw std::runtime_error("the token was not refreshed");
-                secrets << renewed.accessToken.toUtf8() << renewed.refreshToken.toUtf8();
+                secrets << renewed.accessToken().toUtf8() << renewed.refreshToken().toUtf8();
                 await(session.signOut());
                 QTest::qWait(300); // the server's logout, not waited for by signOut
             } catch (const std::exception &e) {
