@@ -196,7 +196,10 @@ private slots:
                     QTest::qWait(50); // the faults go on meanwhile
                 break;
             default:
-                QFAIL("the run ended other than by its finish");
+                QFAIL(qPrintable(QStringLiteral("the run ended other than by its finish: the panel shows %1, "
+                                                "the backend is at %2")
+                                     .arg(int(state.phase))
+                                     .arg(int(phaseOf(*backend.engine().run(runId))))));
             }
             QTest::qWait(10);
         }
