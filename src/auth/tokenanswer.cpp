@@ -36,7 +36,8 @@ QString signInMessage(const QString &errorCode, const QJsonObject &answer, int s
         errorCode == QLatin1String("over_email_send_rate_limit"))
         return QStringLiteral("Too many tries. Wait a minute and try again.");
     for (const char *key : {"msg", "error_description", "message"}) {
-        if (const auto text = jsonText(answer.value(QLatin1String(key))))
+        const auto text = jsonText(answer.value(QLatin1String(key)));
+        if (text && !text->trimmed().isEmpty())
             return *text;
     }
     return QStringLiteral("Sign-in failed (HTTP %1).").arg(status);

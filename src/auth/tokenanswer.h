@@ -14,7 +14,8 @@ namespace qv {
 enum class TokenGrant { Password, RefreshToken };
 AuthSession readTokenAnswer(const HttpAnswer &answer, TokenGrant grant);
 
-// The message shown for a refused sign-in: from the error code, else the answer's own message.
+// The message shown for a refused sign-in: from the error code, else the answer's own message when it is
+// not blank, else the status.
 QString signInMessage(const QString &errorCode, const QJsonObject &answer, int status);
 
 } // namespace qv

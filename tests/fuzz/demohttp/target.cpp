@@ -43,7 +43,6 @@ void addRoutes(HttpServer *s)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qv::fuzz::silenceQtMessages();
     new QCoreApplication(*argc, *argv);
     server = new HttpServer;
     server->setMaxBodySize(4096);

@@ -60,7 +60,6 @@ QByteArray frame(int opcode, bool fin, const QByteArray &payload)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qv::fuzz::silenceQtMessages();
     new QCoreApplication(*argc, *argv);
     return 0;
 }

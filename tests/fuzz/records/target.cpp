@@ -19,7 +19,6 @@
 #include "api/revealinfo.h"
 #include "api/studentanswer.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <functional>
 
@@ -43,22 +42,12 @@ const std::function<void(const QJsonValue &)> readers[] = {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qv::fuzz::silenceQtMessages();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     qv::fuzz::FuzzInput input(data, size);
     const auto &read = readers[input.pick(int(std::size(readers)))];
-    const QJsonDocument document = QJsonDocument::fromJson(input.rest());
-    const QJsonValue value = document.isObject() ? QJsonValue(document.object())
-                             : document.isArray() ? QJsonValue(document.array())
-                                                  : QJsonValue();
     try {
-        read(value);
+        read(qv::fuzz::jsonValueOf(input.rest()));
     } catch (const JsonReadError &) {
     }
     return 0;

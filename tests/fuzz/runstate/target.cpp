@@ -5,8 +5,6 @@
 #include "live/hostevent.h"
 #include "live/runstate.h"
 
-#include <QJsonDocument>
-
 using namespace qv;
 
 namespace {
@@ -18,23 +16,7 @@ const QString names[] = {
     QStringLiteral("unknown"),
 };
 
-QJsonValue jsonOf(const QByteArray &bytes)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    if (document.isObject())
-        return document.object();
-    if (document.isArray())
-        return document.array();
-    return QJsonValue::Undefined;
-}
-
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qv::fuzz::silenceQtMessages();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -43,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                        input.pick(60) - 5);
     while (!input.empty()) {
         const int step = input.pick(int(std::size(names)) + 2);
-        const QJsonValue payload = jsonOf(input.piece());
+        const QJsonValue payload = qv::fuzz::jsonValueOf(input.piece());
         if (step == int(std::size(names))) {
             state = RunState::fromSnapshot(state, HostSnapshot::fromJson(payload.toObject()));
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -45,8 +46,7 @@ inline QByteArray bytesOf(const uint8_t *data, size_t size)
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
-// Keeps Qt's own warnings about the garbage a target feeds it off the output, where they would slow the
-// fuzzer down and bury its report.
-void silenceQtMessages();
+// The document in bytes as a JSON value: its object or array, Undefined when it is neither.
+QJsonValue jsonValueOf(const QByteArray &bytes);
 
 } // namespace qv::fuzz

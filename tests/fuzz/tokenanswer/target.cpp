@@ -1,12 +1,10 @@
 // Answers of the auth service's token endpoint: status, "date" header and body, for a sign-in or a refresh.
 // A session taken from an answer must survive being stored and read back.
-#include "../support/fuzzinput.h"
+#include "../support/answerinput.h"
 #include "api/graphqlexception.h"
-#include "api/messageof.h"
 #include "api/networkexception.h"
 #include "auth/authexception.h"
 #include "auth/tokenanswer.h"
-#include "live/serverclock.h"
 #include "store/storedrecords.h"
 
 using namespace qv;
@@ -33,23 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     qv::fuzz::FuzzInput input(data, size);
     const TokenGrant grant = input.pick(2) == 0 ? TokenGrant::Password : TokenGrant::RefreshToken;
-    HttpAnswer answer;
-    answer.status = input.byte() * 4 + input.pick(4);
-    answer.date = input.piece();
-    answer.body = input.rest();
-    ServerClock::reset();
-    ServerClock::note(answer.date);
     try {
-        useSession(readTokenAnswer(answer, grant));
+        useSession(readTokenAnswer(qv::fuzz::takeHttpAnswer(input), grant));
     } catch (const AuthException &error) {
-        if (messageOf(error).isEmpty())
-            abort();
+        if (error.message().trimmed().isEmpty())
+            abort(); // the sign-in form shows this text as it is
     } catch (const GraphqlException &error) {
-        if (messageOf(error).isEmpty())
-            abort();
+        qv::fuzz::checkShownMessage(error);
     } catch (const NetworkException &error) {
-        if (messageOf(error).isEmpty())
-            abort();
+        qv::fuzz::checkShownMessage(error);
     }
     return 0;
 }
