@@ -12,6 +12,10 @@ struct Token {
     int position = 0;
 };
 
+// Lists, input objects, list types and selections nest; deeper than any real operation goes is refused
+// before the recursion can exhaust the stack.
+constexpr int kMaxNesting = 64;
+
 class Parser {
 public:
     explicit Parser(const QString &text) : m_text(text) { advance(); }
@@ -43,6 +47,19 @@ public:
     }
 
 private:
+    // Counts one level of nesting for as long as it lives.
+    class Nesting {
+    public:
+        explicit Nesting(int &depth) : m_depth(depth) { ++m_depth; }
+        ~Nesting() { --m_depth; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+        bool tooDeep() const { return m_depth > kMaxNesting; }
+
+    private:
+        int &m_depth;
+    };
+
     bool fail(const QString &message)
     {
         if (error.isEmpty())
@@ -62,6 +79,9 @@ private:
 
     bool parseType()
     {
+        const Nesting level(m_depth);
+        if (level.tooDeep())
+            return fail(QStringLiteral("nested too deeply"));
         if (isPunct(u'[')) {
             advance();
             if (!parseType() || !expect(u']'))
@@ -101,6 +121,9 @@ private:
 
     bool parseValue(GraphqlValue &v)
     {
+        const Nesting level(m_depth);
+        if (level.tooDeep())
+            return fail(QStringLiteral("nested too deeply"));
         if (isPunct(u'$')) {
             advance();
             if (m_token.kind != Token::Kind::Name)
@@ -162,6 +185,9 @@ private:
 
     bool parseSelectionSet(QList<GraphqlField> &fields)
     {
+        const Nesting level(m_depth);
+        if (level.tooDeep())
+            return fail(QStringLiteral("nested too deeply"));
         if (!expect(u'{'))
             return false;
         while (!isPunct(u'}')) {
@@ -251,6 +277,7 @@ private:
     const QString &m_text;
     qsizetype m_pos = 0;
     Token m_token;
+    int m_depth = 0;
 };
 
 } // namespace

@@ -427,6 +427,26 @@ private slots:
             << envelope("query TeacherMyCompanies { Quorvant_myCompanies { companyId }", {}) << 200
             << "GRAPHQL_PARSE_FAILED"
             << "Syntax error";
+        // Nesting deep enough to exhaust the parser's stack if it recursed without a bound.
+        const int deep = 50000;
+        QTest::newRow("value nested too deeply")
+            << envelope("query TeacherMyCompanies { Quorvant_myCompanies(x: " + QString("[").repeated(deep) +
+                            QString("]").repeated(deep) + ") { companyId } }",
+                        {})
+            << 200 << "GRAPHQL_PARSE_FAILED"
+            << "nested too deeply";
+        QTest::newRow("selection nested too deeply")
+            << envelope("query TeacherMyCompanies { " + QString("a { ").repeated(deep) + "b" +
+                            QString(" }").repeated(deep) + " }",
+                        {})
+            << 200 << "GRAPHQL_PARSE_FAILED"
+            << "nested too deeply";
+        QTest::newRow("variable type nested too deeply")
+            << envelope("query TeacherMyCompanies($v: " + QString("[").repeated(deep) + "Int" +
+                            QString("]").repeated(deep) + ") { Quorvant_myCompanies { companyId } }",
+                        {})
+            << 200 << "GRAPHQL_PARSE_FAILED"
+            << "nested too deeply";
         QTest::newRow("unknown field") << envelope("query TeacherGrades { Quorvant_grades { id } }", {})
                                        << 200 << "GRAPHQL_VALIDATION_FAILED"
                                        << "does not exist on the type";
