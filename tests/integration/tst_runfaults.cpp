@@ -153,6 +153,9 @@ private slots:
             // No command may hang: each one ends, with or without an error, while faults go on.
             QTRY_VERIFY_WITH_TIMEOUT(!controller.state().busy, 30000);
             const RunState state = controller.state();
+            // The command waited for may have been the finish: the run is over, as it should be.
+            if (state.phase == RunPhase::Finished)
+                break;
             if (state.error) {
                 ++errors;
                 controller.clearError();
