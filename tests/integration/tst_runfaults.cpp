@@ -121,7 +121,7 @@ private slots:
         QVERIFY(proxy.listen());
         FaultSchedule schedule;
         schedule.seed = seed;
-        schedule.chance = 0.08;
+        schedule.chance = 0.25; // the hundred faults come within the first seconds of traffic
         schedule.kinds = faultKinds(kinds);
         schedule.maxFaults = faults;
         schedule.minStall = 50ms;
