@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
 
     QString error;
     demo::RunEngine::StartRequest start;
-    start.wholeCourse = true;
+    start.batchIds = {QStringLiteral("b-phy-ma")}; // one batch: as many invited as the class size
     const demo::LiveRun *run =
         backend.engine().start(*backend.world().accountByEmail(QStringLiteral("teacher@demo.test")),
                                *backend.world().test(QStringLiteral("lt-motion")), start, &error);
