@@ -68,15 +68,32 @@ HttpResponse AuthService::token(const HttpRequest &request)
 
 bool AuthService::rateLimited(const QString &key)
 {
-    auto &times = m_failures[key];
+    const auto it = m_failures.find(key);
+    if (it == m_failures.end())
+        return false;
     const qint64 t = nowMs();
-    times.removeIf([t](qint64 at) { return t - at > failureWindowMs; });
-    return times.size() >= maxFailures;
+    it->removeIf([t](qint64 at) { return t - at > failureWindowMs; });
+    if (it->isEmpty()) {
+        m_failures.erase(it);
+        return false;
+    }
+    return it->size() >= maxFailures;
 }
 
 void AuthService::noteFailure(const QString &key)
 {
-    m_failures[key].append(nowMs());
+    // A flood of wrong sign-ins under ever new names must not grow the table without end: past a size,
+    // names whose failures have all expired are forgotten.
+    if (m_failures.size() >= 4096) {
+        const qint64 t = nowMs();
+        for (auto it = m_failures.begin(); it != m_failures.end();) {
+            const bool expired = it->isEmpty() || t - it->constLast() > failureWindowMs;
+            it = expired ? m_failures.erase(it) : std::next(it);
+        }
+    }
+    auto &times = m_failures[key];
+    if (times.size() < maxFailures)
+        times.append(nowMs());
 }
 
 HttpResponse AuthService::passwordGrant(const QJsonObject &body)
@@ -110,10 +127,10 @@ HttpResponse AuthService::refreshGrant(const QJsonObject &body)
     if (presented.isEmpty() || it == m_refreshTokens.end())
         return authError(400, QStringLiteral("refresh_token_not_found"),
                          QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
-    if (it->used || m_signedOutSessions.contains(it->sessionId))
+    if (it->usedAtMs > 0 || m_signedOutSessions.contains(it->sessionId))
         return authError(400, QStringLiteral("refresh_token_already_used"),
                          QStringLiteral("Invalid Refresh Token: Already Used"));
-    it->used = true;
+    it->usedAtMs = nowMs();
     const DemoAccount *account = m_world->account(it->userId);
     if (!account)
         return authError(400, QStringLiteral("user_not_found"), QStringLiteral("User not found"));
@@ -138,8 +155,9 @@ HttpResponse AuthService::issue(const DemoAccount &account, const QString &sessi
     if (!account.activeCompanyId.isEmpty() && account.isActiveMember(account.activeCompanyId))
         claims.insert(QStringLiteral("company_id"), account.activeCompanyId);
 
+    prune();
     const QString refresh = randomToken();
-    m_refreshTokens.insert(refresh, {account.userId, sessionId, false});
+    m_refreshTokens.insert(refresh, {account.userId, sessionId, 0});
     return jsonReply(200, {{QStringLiteral("access_token"), m_signer.sign(claims)},
                            {QStringLiteral("token_type"), QStringLiteral("bearer")},
                            {QStringLiteral("expires_in"), m_ttlSeconds},
@@ -163,8 +181,26 @@ HttpResponse AuthService::logout(const HttpRequest &request)
         return authError(401, QStringLiteral("no_authorization"),
                          QStringLiteral("This endpoint requires a valid Bearer token"));
     // Ends the whole sign-in: its refresh tokens and access tokens stop working.
-    m_signedOutSessions.insert(caller->sessionId);
+    m_signedOutSessions.insert(caller->sessionId, nowMs() + (m_ttlSeconds + 1) * 1000LL);
+    prune();
     return HttpResponse::empty(204);
+}
+
+void AuthService::prune()
+{
+    // At most once per token lifetime (or minute): a used refresh token is kept that long, so that using it
+    // again is told apart from a made-up one; a signed-out session is kept until its access tokens expired.
+    const qint64 t = nowMs();
+    const qint64 keep = std::min<qint64>(m_ttlSeconds * 1000LL, 60 * 1000);
+    if (t < m_nextPruneMs)
+        return;
+    m_nextPruneMs = t + keep;
+    m_refreshTokens.removeIf([&](const auto &entry) {
+        const RefreshToken &token = entry.value();
+        return (token.usedAtMs > 0 && t - token.usedAtMs > keep) ||
+               m_signedOutSessions.contains(token.sessionId);
+    });
+    m_signedOutSessions.removeIf([t](const auto &entry) { return entry.value() < t; });
 }
 
 std::optional<Caller> AuthService::verify(const QString &accessToken) const

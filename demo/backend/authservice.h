@@ -5,7 +5,6 @@
 #include "jwtsigner.h"
 
 #include <QHash>
-#include <QSet>
 #include <optional>
 
 namespace qv::demo {
@@ -34,6 +33,10 @@ public:
     // The caller of a valid, unexpired access token whose session is still signed in.
     std::optional<Caller> verify(const QString &accessToken) const;
 
+    // Refresh tokens and signed-out sessions held: used tokens and the tokens of signed-out sessions are
+    // forgotten once no answer depends on them any more.
+    qsizetype keptTokenCount() const { return m_refreshTokens.size() + m_signedOutSessions.size(); }
+
     static constexpr int maxFailures = 5;
     static constexpr qint64 failureWindowMs = 60 * 1000;
 
@@ -41,7 +44,7 @@ private:
     struct RefreshToken {
         QString userId;
         QString sessionId;
-        bool used = false;
+        qint64 usedAtMs = 0; // 0: not used yet
     };
 
     HttpResponse issue(const DemoAccount &account, const QString &sessionId);
@@ -49,13 +52,16 @@ private:
     HttpResponse refreshGrant(const QJsonObject &body);
     bool rateLimited(const QString &key);
     void noteFailure(const QString &key);
+    void prune();
 
     DemoWorld *m_world;
     QString m_apikey;
     int m_ttlSeconds;
     JwtSigner m_signer;
     QHash<QString, RefreshToken> m_refreshTokens;
-    QSet<QString> m_signedOutSessions;
+    // Signed-out session ids, each until its last access token has expired.
+    QHash<QString, qint64> m_signedOutSessions;
+    qint64 m_nextPruneMs = 0;
     QHash<QString, QList<qint64>> m_failures;
 };
 

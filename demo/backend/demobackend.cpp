@@ -43,7 +43,8 @@ DemoBackend::DemoBackend(const DemoOptions &options, QObject *parent)
       m_auth(std::make_unique<AuthService>(m_world.get(), options)),
       m_engine(new RunEngine(m_world.get(), options, this)),
       m_graphql(std::make_unique<GraphqlService>(m_world.get(), m_engine, m_auth.get())),
-      m_server(new HttpServer(this)), m_hub(new LiveHub(m_engine, m_auth.get(), m_server, hubPath, this))
+      m_server(new HttpServer(this)),
+      m_hub(new LiveHub(m_engine, m_auth.get(), m_server, hubPath, options.hubOptions, this))
 {
     m_engine->seedRuns();
     m_server->route("", QStringLiteral("/auth/v1/token"),

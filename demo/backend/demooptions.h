@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signalrhuboptions.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -18,6 +20,8 @@ struct DemoOptions {
     double timeScale = 1.0;
     int classSize = 24;
     QString apikey = QStringLiteral("qv_publishable_demo_key_0000000000000000000000");
+    // Timings and limits of the live test hub; tests shorten the keep-alive (not on the command line).
+    SignalrHubOptions hubOptions;
 
     static constexpr int maxClassSize = 1000;
 

@@ -17,6 +17,7 @@ public:
     explicit Parser(const QString &text) : m_text(text) { advance(); }
 
     QString error;
+    bool tooDeep = false;
 
     bool parseDocument(GraphqlDocument &doc)
     {
@@ -50,6 +51,22 @@ private:
         return false;
     }
 
+    // Lists, input objects, list types and selection sets nest by recursion; the depth is bounded so that a
+    // document of a few kilobytes of brackets cannot run the stack out.
+    bool enter()
+    {
+        if (++m_depth <= GraphqlDocument::maxDepth)
+            return true;
+        tooDeep = true;
+        return fail(QStringLiteral("nested deeper than %1 levels").arg(GraphqlDocument::maxDepth));
+    }
+
+    bool leave()
+    {
+        --m_depth;
+        return true;
+    }
+
     bool isPunct(QChar c) const { return m_token.kind == Token::Kind::Punct && m_token.text == c; }
 
     bool expect(QChar c)
@@ -64,7 +81,7 @@ private:
     {
         if (isPunct(u'[')) {
             advance();
-            if (!parseType() || !expect(u']'))
+            if (!enter() || !parseType() || !expect(u']') || !leave())
                 return false;
         } else if (m_token.kind == Token::Kind::Name) {
             advance();
@@ -112,6 +129,8 @@ private:
         }
         if (isPunct(u'[')) {
             advance();
+            if (!enter())
+                return false;
             v.kind = GraphqlValue::Kind::List;
             while (!isPunct(u']')) {
                 GraphqlValue item;
@@ -120,10 +139,12 @@ private:
                 v.items.append(item);
             }
             advance();
-            return true;
+            return leave();
         }
         if (isPunct(u'{')) {
             advance();
+            if (!enter())
+                return false;
             v.kind = GraphqlValue::Kind::Object;
             while (!isPunct(u'}')) {
                 if (m_token.kind != Token::Kind::Name)
@@ -136,7 +157,7 @@ private:
                 v.fields.append({name, item});
             }
             advance();
-            return true;
+            return leave();
         }
         switch (m_token.kind) {
         case Token::Kind::String:
@@ -162,7 +183,7 @@ private:
 
     bool parseSelectionSet(QList<GraphqlField> &fields)
     {
-        if (!expect(u'{'))
+        if (!expect(u'{') || !enter())
             return false;
         while (!isPunct(u'}')) {
             if (m_token.kind != Token::Kind::Name)
@@ -192,7 +213,7 @@ private:
             fields.append(f);
         }
         advance();
-        return true;
+        return leave();
     }
 
     void advance()
@@ -250,6 +271,7 @@ private:
 
     const QString &m_text;
     qsizetype m_pos = 0;
+    int m_depth = 0;
     Token m_token;
 };
 
@@ -280,12 +302,14 @@ QJsonValue GraphqlValue::resolve(const QJsonObject &variables, QStringList *used
     return {};
 }
 
-std::optional<GraphqlDocument> GraphqlDocument::parse(const QString &text, QString *error)
+std::optional<GraphqlDocument> GraphqlDocument::parse(const QString &text, QString *error, bool *tooDeep)
 {
     Parser p(text);
     GraphqlDocument doc;
     if (!p.parseDocument(doc) || !p.error.isEmpty()) {
         *error = p.error;
+        if (tooDeep)
+            *tooDeep = p.tooDeep;
         return std::nullopt;
     }
     return doc;

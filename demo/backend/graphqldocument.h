@@ -35,8 +35,12 @@ struct GraphqlDocument {
     QStringList declaredVariables;
     QList<GraphqlField> rootFields;
 
-    // Parses text; on a syntax error gives nothing and sets error.
-    static std::optional<GraphqlDocument> parse(const QString &text, QString *error);
+    // Brackets and braces nested deeper than this are refused: the program's documents nest a few levels.
+    static constexpr int maxDepth = 32;
+
+    // Parses text; on a syntax error gives nothing and sets error, and tooDeep when the document nests
+    // deeper than maxDepth.
+    static std::optional<GraphqlDocument> parse(const QString &text, QString *error, bool *tooDeep = nullptr);
 };
 
 } // namespace qv::demo

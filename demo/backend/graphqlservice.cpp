@@ -268,6 +268,10 @@ HttpResponse GraphqlService::handle(const HttpRequest &request)
     const QJsonValue queryValue = envelope.value(QStringLiteral("query"));
     if (!queryValue.isString() || queryValue.toString().trimmed().isEmpty())
         return graphqlError(400, QStringLiteral("The request has no \"query\" text."), badInput);
+    if (queryValue.toString().size() > maxDocumentLength)
+        return graphqlError(
+            413, QStringLiteral("The GraphQL document is longer than %1 characters.").arg(maxDocumentLength),
+            badInput);
     const QJsonValue variablesValue = envelope.value(QStringLiteral("variables"));
     if (!variablesValue.isUndefined() && !variablesValue.isNull() && !variablesValue.isObject())
         return graphqlError(400, QStringLiteral("\"variables\" must be a JSON object."), badInput);
@@ -283,7 +287,10 @@ HttpResponse GraphqlService::handle(const HttpRequest &request)
 
     try {
         QString syntaxError;
-        const auto document = GraphqlDocument::parse(queryValue.toString(), &syntaxError);
+        bool tooDeep = false;
+        const auto document = GraphqlDocument::parse(queryValue.toString(), &syntaxError, &tooDeep);
+        if (tooDeep)
+            return graphqlError(400, syntaxError, badInput);
         if (!document)
             throw Error{syntaxError, QStringLiteral("GRAPHQL_PARSE_FAILED")};
         const QJsonValue requestedName = envelope.value(QStringLiteral("operationName"));

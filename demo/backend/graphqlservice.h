@@ -21,6 +21,9 @@ public:
 
     HttpResponse handle(const HttpRequest &request);
 
+    // Longer documents are refused (413) before they are parsed: the program's largest is a few hundred.
+    static constexpr qsizetype maxDocumentLength = 16 * 1024;
+
     // Thrown by the resolvers; becomes one entry of "errors".
     struct Error {
         QString message;

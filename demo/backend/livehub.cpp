@@ -31,8 +31,8 @@ QJsonValue outcome(const RunEngine::Outcome &o)
 } // namespace
 
 LiveHub::LiveHub(RunEngine *engine, AuthService *auth, HttpServer *server, const QString &path,
-                 QObject *parent)
-    : QObject(parent), m_engine(engine), m_hub(new SignalrHub(server, path, {}, this))
+                 const SignalrHubOptions &options, QObject *parent)
+    : QObject(parent), m_engine(engine), m_hub(new SignalrHub(server, path, options, this))
 {
     m_hub->setTokenValidator([auth](const QString &token) -> std::optional<QString> {
         const auto caller = auth->verify(token);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signalrhuboptions.h"
+
 #include <QObject>
 
 namespace qv {
@@ -19,7 +21,7 @@ class LiveHub : public QObject {
     Q_OBJECT
 public:
     LiveHub(RunEngine *engine, AuthService *auth, HttpServer *server, const QString &path,
-            QObject *parent = nullptr);
+            const SignalrHubOptions &options, QObject *parent = nullptr);
 
     SignalrHub &signalrHub() { return *m_hub; }
 

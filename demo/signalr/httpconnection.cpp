@@ -5,11 +5,16 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
 namespace qv {
 
 namespace {
 
-constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+// How long a refused client may go on sending before its connection is dropped.
+constexpr std::chrono::milliseconds lingerTime{2000};
 
 bool isToken(QByteArrayView text)
 {
@@ -30,22 +35,56 @@ HttpConnection::HttpConnection(HttpServer *server, QTcpSocket *socket)
     : QObject(server), m_server(server), m_socket(socket)
 {
     socket->setParent(this);
+    const HttpLimits &limits = server->limits();
+    // Bytes beyond the largest acceptable request stay in the kernel until this one is answered.
+    socket->setReadBufferSize(limits.maxHeaderBytes + limits.maxBody + 64 * 1024);
+    m_requestTimer.setSingleShot(true);
+    m_requestTimer.setInterval(limits.requestTimeout);
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(limits.idleTimeout);
+    connect(&m_requestTimer, &QTimer::timeout, this, [this] {
+        if (!m_closed && !m_current && m_socket)
+            fail(408);
+    });
+    connect(&m_idleTimer, &QTimer::timeout, this, &HttpConnection::closeIdle);
     connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::processInput);
     connect(socket, &QTcpSocket::disconnected, this, &HttpConnection::onDisconnected);
+    m_idleTimer.start();
     QTimer::singleShot(0, this, &HttpConnection::processInput);
+}
+
+void HttpConnection::closeIdle()
+{
+    if (m_closed || m_current || !m_socket)
+        return;
+    m_closed = true;
+    m_socket->disconnectFromHost();
 }
 
 void HttpConnection::processInput()
 {
+    if (m_lingering && m_socket) {
+        m_socket->readAll();
+        return;
+    }
     while (!m_closed && !m_current && m_socket) {
-        const QByteArray data = m_socket->peek(m_socket->bytesAvailable());
-        if (data.isEmpty())
+        const qint64 available = m_socket->bytesAvailable();
+        if (available == 0)
             return;
+        m_idleTimer.stop();
+        if (!m_requestTimer.isActive())
+            m_requestTimer.start();
+        // A body still on its way: no need to look at the head again.
+        if (available < m_awaitedBytes)
+            return;
+        const QByteArray data = m_socket->peek(available);
         HttpRequest request;
         qsizetype consumed = 0;
         bool upgrade = false;
+        m_awaitedBytes = 0;
         if (parseRequest(data, request, consumed, upgrade) != Parse::Done)
             return;
+        m_requestTimer.stop();
         // An upgrade request stays in the socket: the WebSocket handshake reads it again.
         if (upgrade)
             m_upgradeHeaderSize = consumed;
@@ -63,10 +102,15 @@ void HttpConnection::processInput()
 HttpConnection::Parse HttpConnection::parseRequest(const QByteArray &data, HttpRequest &request,
                                                    qsizetype &consumed, bool &upgrade)
 {
+    const HttpLimits &limits = m_server->limits();
+    const qsizetype firstLineEnd = data.indexOf("\r\n");
+    if ((firstLineEnd < 0 && data.size() > limits.maxRequestLine) || firstLineEnd > limits.maxRequestLine) {
+        fail(414);
+        return Parse::Failed;
+    }
     const qsizetype headerEnd = data.indexOf("\r\n\r\n");
     if (headerEnd < 0) {
-        const qsizetype firstLineEnd = data.indexOf("\r\n");
-        if (data.size() > kMaxHeaderBytes) {
+        if (data.size() > limits.maxHeaderBytes) {
             fail(firstLineEnd < 0 ? 400 : 431);
             return Parse::Failed;
         }
@@ -77,13 +121,17 @@ HttpConnection::Parse HttpConnection::parseRequest(const QByteArray &data, HttpR
         }
         return Parse::Incomplete;
     }
-    if (headerEnd > kMaxHeaderBytes) {
+    if (headerEnd > limits.maxHeaderBytes) {
         fail(431);
         return Parse::Failed;
     }
 
     // Every line of the head ends in CRLF; the last one's is part of the terminating blank line.
     const QList<QByteArray> lines = data.left(headerEnd + 2).split('\n');
+    if (lines.size() - 2 > limits.maxHeaderCount) {
+        fail(431);
+        return Parse::Failed;
+    }
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
     if (requestLine.size() != 3 || !isToken(requestLine[0]) ||
         (requestLine[2] != "HTTP/1.1" && requestLine[2] != "HTTP/1.0")) {
@@ -126,7 +174,7 @@ HttpConnection::Parse HttpConnection::parseRequest(const QByteArray &data, HttpR
         return Parse::Done;
     }
 
-    const qint64 limit = m_server->maxBodySize();
+    const qint64 limit = limits.maxBody;
     const bool hasLength = request.hasHeader("content-length");
     if (request.hasHeader("transfer-encoding")) {
         if (request.header("transfer-encoding").trimmed().compare("chunked", Qt::CaseInsensitive) != 0) {
@@ -203,6 +251,7 @@ HttpConnection::Parse HttpConnection::parseRequest(const QByteArray &data, HttpR
         }
     }
     if (data.size() < bodyStart + length) {
+        m_awaitedBytes = bodyStart + length;
         if (!m_continueSent && request.header("expect").compare("100-continue", Qt::CaseInsensitive) == 0) {
             m_continueSent = true;
             m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
@@ -222,7 +271,33 @@ void HttpConnection::fail(int status)
            "\r\nConnection: close\r\n\r\n" + reason;
     m_closed = true;
     m_socket->write(out);
+    closeWhenWritten();
+}
+
+void HttpConnection::closeWhenWritten()
+{
+#ifdef Q_OS_UNIX
+    // Closing a socket with unread input makes the kernel reset the connection, and a client still sending
+    // an oversized request would lose the answer. So the answer goes out, the sending side is shut down, and
+    // whatever still arrives is thrown away until the client closes (or a short while has passed).
+    m_lingering = true;
+    m_socket->setReadBufferSize(64 * 1024);
+    m_socket->readAll();
+    auto shutDown = [this] {
+        if (m_socket && m_socket->bytesToWrite() == 0 && m_socket->socketDescriptor() >= 0)
+            ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+    };
+    connect(m_socket, &QTcpSocket::bytesWritten, this, shutDown);
+    m_socket->flush();
+    shutDown();
+    QTimer::singleShot(lingerTime, this, [this] {
+        if (m_socket)
+            m_socket->abort();
+        deleteLater();
+    });
+#else
     m_socket->disconnectFromHost();
+#endif
 }
 
 void HttpConnection::onDisconnected()
@@ -268,6 +343,7 @@ void HttpConnection::writeResponse(HttpExchange *exchange, const HttpResponse &r
         m_closed = true;
         m_socket->disconnectFromHost();
     } else {
+        m_idleTimer.start();
         QTimer::singleShot(0, this, &HttpConnection::processInput);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class QTcpSocket;
 
@@ -25,7 +26,9 @@ private:
     void processInput();
     Parse parseRequest(const QByteArray &data, HttpRequest &request, qsizetype &consumed, bool &upgrade);
     void fail(int status);
+    void closeWhenWritten();
     void onDisconnected();
+    void closeIdle();
 
     void writeResponse(HttpExchange *exchange, const HttpResponse &response);
     void writeStreamHead(HttpExchange *exchange, int status,
@@ -40,9 +43,13 @@ private:
     QTcpSocket *m_socket;
     QPointer<HttpExchange> m_current;
     qsizetype m_upgradeHeaderSize = 0; // bytes of a pending upgrade request still in the socket
+    qint64 m_awaitedBytes = 0;         // a request whose head was read needs this many in all
+    QTimer m_requestTimer;             // from a request's first byte until it has all arrived
+    QTimer m_idleTimer;                // while nothing is under way
     bool m_closeAfter = false;
     bool m_continueSent = false;
     bool m_closed = false;
+    bool m_lingering = false; // refused: input is read and thrown away until the client closes
 };
 
 } // namespace qv

@@ -84,6 +84,8 @@ QByteArray HttpResponse::reasonPhrase(int status)
         return "Length Required";
     case 413:
         return "Payload Too Large";
+    case 414:
+        return "URI Too Long";
     case 416:
         return "Range Not Satisfiable";
     case 429:

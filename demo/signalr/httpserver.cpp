@@ -25,6 +25,9 @@ HttpServer::~HttpServer()
 
 bool HttpServer::listen(const QHostAddress &address, quint16 port)
 {
+    // Qt's default backlog of 50 overflows under a burst of clients; the kernel then drops handshakes and
+    // data, and clients past the backlog can lose the answer to what they sent.
+    m_tcp.setListenBacklogSize(1024);
     return m_tcp.listen(address, port);
 }
 
@@ -43,6 +46,11 @@ QUrl HttpServer::baseUrl() const
                     : address.toString());
     url.setPort(port());
     return url;
+}
+
+int HttpServer::connectionCount() const
+{
+    return int(findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly).size());
 }
 
 void HttpServer::close()
@@ -121,6 +129,7 @@ void HttpServer::handOverWebSocket(QTcpSocket *socket, HttpExchange::WebSocketRe
         return !p.socket || (p.port == socket->peerPort() && p.address == socket->peerAddress());
     });
     m_pendingUpgrades.push_back({socket, socket->peerAddress(), socket->peerPort(), std::move(receiver)});
+    socket->setReadBufferSize(0); // the WebSocket's own message limit applies from here on
     m_webSockets->handleConnection(socket);
 }
 
@@ -135,6 +144,8 @@ void HttpServer::onWebSocketReady()
             socket->deleteLater();
             continue;
         }
+        socket->setMaxAllowedIncomingMessageSize(quint64(m_limits.maxWebSocketMessage));
+        socket->setMaxAllowedIncomingFrameSize(quint64(m_limits.maxWebSocketMessage));
         auto receiver = std::move(it->receiver);
         m_pendingUpgrades.erase(it);
         receiver(socket);

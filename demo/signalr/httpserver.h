@@ -1,6 +1,7 @@
 #pragma once
 
 #include "httpexchange.h"
+#include "httplimits.h"
 #include "httprequest.h"
 #include "httpresponse.h"
 
@@ -19,8 +20,8 @@ namespace qv {
 // A small HTTP/1.1 server on one loopback port, with WebSocket upgrades on the same port.
 // Routes: method ("" = any) and path; a path ending in "/*" matches that prefix. The most specific route
 // wins (exact before prefix, longer prefix first). Unknown path: 404; known path, other method: 405.
-// Persistent connections, Content-Length and chunked request bodies; oversized or garbled requests get
-// 413/400 and the connection is closed.
+// Persistent connections, Content-Length and chunked request bodies; oversized, slow or garbled requests
+// get 4xx (see HttpLimits) and the connection is closed.
 class HttpServer : public QObject {
     Q_OBJECT
 public:
@@ -38,8 +39,13 @@ public:
     void route(const QByteArray &method, const QString &path, Handler handler);
     void routeAsync(const QByteArray &method, const QString &path, AsyncHandler handler);
 
-    void setMaxBodySize(qint64 bytes) { m_maxBodySize = bytes; } // default 1 MiB
-    qint64 maxBodySize() const { return m_maxBodySize; }
+    // Accepted TCP connections still open (WebSockets handed over no longer count).
+    int connectionCount() const;
+
+    void setLimits(const HttpLimits &limits) { m_limits = limits; } // for connections accepted later
+    const HttpLimits &limits() const { return m_limits; }
+    void setMaxBodySize(qint64 bytes) { m_limits.maxBody = bytes; }
+    qint64 maxBodySize() const { return m_limits.maxBody; }
 
 signals:
     // Every complete request, before its handler runs (tests inspect headers and queries).
@@ -62,7 +68,7 @@ private:
     QTcpServer m_tcp;
     QWebSocketServer *m_webSockets;
     std::vector<Route> m_routes;
-    qint64 m_maxBodySize = 1024 * 1024;
+    HttpLimits m_limits;
     struct PendingUpgrade {
         QPointer<QTcpSocket> socket; // gone when the WebSocket handshake failed
         QHostAddress address;

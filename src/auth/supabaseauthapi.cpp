@@ -1,12 +1,9 @@
 #include "supabaseauthapi.h"
 
-#include "authexception.h"
 #include "graphqlclient.h"
 #include "httpexchange.h"
-#include "jsontext.h"
 #include "networkexception.h"
 #include "serverclock.h"
-#include "sessionexpiredexception.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,19 +44,20 @@ SupabaseAuthApi::SupabaseAuthApi(QNetworkAccessManager *http, AppConfig config,
 
 QCoro::Task<AuthSession> SupabaseAuthApi::signIn(QString email, QString password)
 {
-    return exchange(QStringLiteral("password"), QJsonObject{{QStringLiteral("email"), email.trimmed()},
-                                                            {QStringLiteral("password"), password}});
+    return exchange(TokenGrant::Password, QJsonObject{{QStringLiteral("email"), email.trimmed()},
+                                                      {QStringLiteral("password"), password}});
 }
 
 QCoro::Task<AuthSession> SupabaseAuthApi::refresh(QString refreshToken)
 {
-    return exchange(QStringLiteral("refresh_token"),
-                    QJsonObject{{QStringLiteral("refresh_token"), refreshToken}});
+    return exchange(TokenGrant::RefreshToken, QJsonObject{{QStringLiteral("refresh_token"), refreshToken}});
 }
 
-QCoro::Task<AuthSession> SupabaseAuthApi::exchange(QString grantType, QJsonObject body)
+QCoro::Task<AuthSession> SupabaseAuthApi::exchange(TokenGrant grant, QJsonObject body)
 {
     // Everything the answer needs is taken before the first suspension: the client may be gone after it.
+    const QString grantType =
+        grant == TokenGrant::Password ? QStringLiteral("password") : QStringLiteral("refresh_token");
     const QNetworkRequest request = authRequest(
         m_config.supabase(QStringLiteral("/auth/v1/token?grant_type=") + grantType), m_config.apikey());
     const QByteArray verb("POST");
@@ -67,35 +65,7 @@ QCoro::Task<AuthSession> SupabaseAuthApi::exchange(QString grantType, QJsonObjec
     const HttpAnswer answer = co_await httpExchange(m_http, request, verb, payload, m_tokenTimeout);
 
     ServerClock::note(answer.date);
-    const QJsonDocument document = QJsonDocument::fromJson(answer.body);
-    const QJsonObject object = document.isObject() ? document.object() : QJsonObject();
-
-    if (answer.status >= 500)
-        throw NetworkException(QStringLiteral("HTTP %1").arg(answer.status));
-    if (answer.status == 200 && object.value(QStringLiteral("access_token")).isString())
-        co_return AuthSession::fromSupabase(object);
-
-    const QString code = jsonText(object.value(QStringLiteral("error_code")))
-                             .value_or(jsonText(object.value(QStringLiteral("error"))).value_or(QString()));
-    if (grantType == QLatin1String("refresh_token"))
-        throw SessionExpiredException(SessionExpiredException::defaultMessage());
-    throw AuthException(signInMessage(code, object, answer.status));
-}
-
-QString SupabaseAuthApi::signInMessage(const QString &errorCode, const QJsonObject &answer, int status)
-{
-    if (errorCode == QLatin1String("invalid_credentials") || errorCode == QLatin1String("invalid_grant"))
-        return QStringLiteral("Wrong email or password.");
-    if (errorCode == QLatin1String("email_not_confirmed"))
-        return QStringLiteral("Confirm your email first (see the mail from Quorvant), then sign in.");
-    if (errorCode == QLatin1String("over_request_rate_limit") ||
-        errorCode == QLatin1String("over_email_send_rate_limit"))
-        return QStringLiteral("Too many tries. Wait a minute and try again.");
-    for (const char *key : {"msg", "error_description", "message"}) {
-        if (const auto text = jsonText(answer.value(QLatin1String(key))))
-            return *text;
-    }
-    return QStringLiteral("Sign-in failed (HTTP %1).").arg(status);
+    co_return readTokenAnswer(answer, grant);
 }
 
 QCoro::Task<void> SupabaseAuthApi::signOut(QString accessToken)

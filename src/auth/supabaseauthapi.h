@@ -2,6 +2,7 @@
 
 #include "app/appconfig.h"
 #include "authapi.h"
+#include "tokenanswer.h"
 
 #include <QPointer>
 #include <chrono>
@@ -29,11 +30,8 @@ public:
     QCoro::Task<QList<Company>> companies(GraphqlClient *graphql) override;
     QCoro::Task<void> setActiveCompany(GraphqlClient *graphql, QString companyId) override;
 
-    // The message shown for a refused sign-in: from the error code, else the answer's own message.
-    static QString signInMessage(const QString &errorCode, const QJsonObject &answer, int status);
-
 private:
-    QCoro::Task<AuthSession> exchange(QString grantType, QJsonObject body);
+    QCoro::Task<AuthSession> exchange(TokenGrant grant, QJsonObject body);
 
     QPointer<QNetworkAccessManager> m_http;
     AppConfig m_config;

@@ -122,6 +122,14 @@ QCoro::Task<void> RunController::_act(Command command)
     QPointer<RunController> self(this);
     std::exception_ptr failure;
     try {
+        if (!m_state.online) {
+            // The connection gave up reconnecting: the command opens a fresh one, which hears the run's
+            // events only once it has joined as host again.
+            const HostSnapshot snapshot = co_await m_hub->host(m_args.sessionId);
+            if (!self || m_disposed)
+                co_return;
+            setState(RunState::fromSnapshot(m_state, snapshot).copyWith({.busy = ticket == m_lastCommand}));
+        }
         co_await command();
     } catch (...) {
         failure = std::current_exception();

@@ -131,6 +131,11 @@ private slots:
             << "Described";
         QTest::newRow("null msg skipped")
             << 400 << QByteArray(R"({"msg":null,"message":"Messaged"})") << "Messaged";
+        // A blank text would leave the form with an empty error.
+        QTest::newRow("blank msg skipped")
+            << 422 << QByteArray(R"({"msg":" \n ","message":"Messaged"})") << "Messaged";
+        QTest::newRow("only blank texts") << 422 << QByteArray(R"({"msg":"","error_description":"  "})")
+                                          << "Sign-in failed (HTTP 422).";
         QTest::newRow("403 empty body") << 403 << QByteArray() << "Sign-in failed (HTTP 403).";
         QTest::newRow("404 html") << 404 << QByteArray("<html>Not found</html>")
                                   << "Sign-in failed (HTTP 404).";

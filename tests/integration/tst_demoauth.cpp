@@ -220,6 +220,46 @@ private slots:
         QCOMPARE(refresh(session.value(QStringLiteral("refresh_token")).toString()).status, 400);
     }
 
+    // Used refresh tokens and signed-out sessions are forgotten once their tokens' lifetime has passed, so
+    // the table does not grow with every refresh and sign-out; a live refresh token is kept.
+    void usedAndSignedOutTokensAreForgotten()
+    {
+        DemoOptions options;
+        options.port = 0;
+        options.classSize = 4;
+        options.tokenTtlSeconds = 1;
+        m_backend = std::make_unique<DemoBackend>(options);
+        QVERIFY(m_backend->start());
+        m_http.setBaseUrl(m_backend->baseUrl());
+        const qsizetype before = m_backend->auth().keptTokenCount();
+
+        const QString used = m_http.signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword)
+                                 .json()
+                                 .value(QStringLiteral("refresh_token"))
+                                 .toString();
+        const HttpAnswer renewed = refresh(used);
+        QCOMPARE(renewed.status, 200);
+        const QString live = renewed.json().value(QStringLiteral("refresh_token")).toString();
+        const QJsonObject signedOut =
+            m_http.signIn(QStringLiteral("viewer@demo.test"), DemoBackend::demoPassword).json();
+        QCOMPARE(m_http
+                     .post(QStringLiteral("/auth/v1/logout"), {},
+                           {{"apikey", DemoBackendClient::apiKey},
+                            {"authorization",
+                             "Bearer " + signedOut.value(QStringLiteral("access_token")).toString().toLatin1()}})
+                     .status,
+                 204);
+        QCOMPARE(m_backend->auth().keptTokenCount(), before + 4); // three refresh tokens, one session
+
+        QTest::qWait(2100);
+        const HttpAnswer again = refresh(live); // issues a token, and prunes first
+        QCOMPARE(again.status, 200);
+        QCOMPARE(m_backend->auth().keptTokenCount(), before + 2); // the one just used and the new one
+        QCOMPARE(refresh(used).status, 400);
+        QCOMPARE(refresh(signedOut.value(QStringLiteral("refresh_token")).toString()).status, 400);
+        QCOMPARE(refresh(again.json().value(QStringLiteral("refresh_token")).toString()).status, 200);
+    }
+
     void switchingCoachingShowsInTheNextToken()
     {
         const QJsonObject session =

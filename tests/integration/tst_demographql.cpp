@@ -427,6 +427,31 @@ private slots:
             << envelope("query TeacherMyCompanies { Quorvant_myCompanies { companyId }", {}) << 200
             << "GRAPHQL_PARSE_FAILED"
             << "Syntax error";
+        // Within the document length limit, but nested deep enough to run a recursive parser's stack out.
+        QTest::newRow("lists nested too deep")
+            << envelope("query TeacherMyCompanies { Quorvant_myCompanies(x: " + QString(8000, u'[') +
+                            QString(8000, u']') + ") { companyId } }",
+                        {})
+            << 400 << "BAD_USER_INPUT"
+            << "nested deeper than";
+        QTest::newRow("input objects nested too deep")
+            << envelope("query TeacherMyCompanies { Quorvant_myCompanies(x: " +
+                            QStringLiteral("{a:").repeated(4000) + QString(4000, u'}') + ") { companyId } }",
+                        {})
+            << 400 << "BAD_USER_INPUT"
+            << "nested deeper than";
+        QTest::newRow("selections nested too deep")
+            << envelope("query TeacherMyCompanies { Quorvant_myCompanies " + QStringLiteral("{a ").repeated(4000) +
+                            QString(4000, u'}') + " }",
+                        {})
+            << 400 << "BAD_USER_INPUT"
+            << "nested deeper than";
+        QTest::newRow("list types nested too deep")
+            << envelope("query TeacherLiveTestBatches($testId: " + QString(7000, u'[') + "String" +
+                            QString(7000, u']') + ") { Quorvant_tutorLiveTestBatches(testId: $testId) { batchId } }",
+                        {})
+            << 400 << "BAD_USER_INPUT"
+            << "nested deeper than";
         QTest::newRow("unknown field") << envelope("query TeacherGrades { Quorvant_grades { id } }", {})
                                        << 200 << "GRAPHQL_VALIDATION_FAILED"
                                        << "does not exist on the type";

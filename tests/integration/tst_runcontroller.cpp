@@ -230,6 +230,40 @@ private slots:
         QCOMPARE(m_hubsMade, 1);
     }
 
+    // After the hub client gave up reconnecting, a command opens a fresh connection; the run's events reach
+    // that connection only once it has joined as host again, so the command joins first.
+    void aCommandAfterReconnectionGaveUpJoinsAgain()
+    {
+        HostHubTimings timings;
+        timings.reconnectWaits = {std::chrono::milliseconds(0)};
+        makeController(RunArgs{"s-1", "Fractions", 3, 5}, timings);
+        QTRY_COMPARE(m_controller->state().phase, RunPhase::Lobby);
+
+        m_hub->acceptedTokens = QStringList{}; // the one reconnection attempt is refused
+        m_hub->hub().dropConnection(m_hub->connectionIds().first());
+        QTRY_VERIFY(!m_controller->state().online);
+        QTRY_VERIFY(m_hub->connectionIds().isEmpty());
+        QTest::qWait(50);
+        QVERIFY(!m_controller->state().online); // given up for good
+
+        m_hub->acceptedTokens.reset();
+        m_hub->snapshot = json(R"({"status": "lobby", "total": 3, "lobby": {"invited": 5, "joined": 4}})");
+        m_controller->next();
+        QTRY_COMPARE(m_hub->count("ShowQuestion"), 1);
+        QStringList order;
+        for (const auto &call : m_hub->calls)
+            order.append(call.method);
+        QCOMPARE(order, (QStringList{"Host", "Host", "ShowQuestion"}));
+        QTRY_VERIFY(!m_controller->state().busy);
+        QVERIFY(m_controller->state().online);
+        QCOMPARE(m_controller->state().lobby.joined, 4);
+
+        // The fresh connection hears the run again.
+        m_hub->send("question", {json(R"({"id": "q1", "index": 0})")});
+        QTRY_COMPARE(m_controller->state().phase, RunPhase::Question);
+        QCOMPARE(m_hubsMade, 1);
+    }
+
     void sendAgain_data()
     {
         QTest::addColumn<int>("status");
@@ -297,15 +331,16 @@ private slots:
     }
 
 private:
-    void makeController(const RunArgs &args)
+    void makeController(const RunArgs &args, const HostHubTimings &timings = {})
     {
         const QUrl url = m_hub->hubUrl();
         m_controller = std::make_unique<RunController>(
             args,
-            [this, url]() -> std::unique_ptr<LiveTestHostHub> {
+            [this, url, timings]() -> std::unique_ptr<LiveTestHostHub> {
                 ++m_hubsMade;
                 return std::make_unique<SignalrHostHub>(
-                    url, [this] { return giveToken(QStringLiteral("tok-%1").arg(++m_tokens)); }, &m_network);
+                    url, [this] { return giveToken(QStringLiteral("tok-%1").arg(++m_tokens)); }, &m_network,
+                    timings);
             },
             m_api.get());
     }

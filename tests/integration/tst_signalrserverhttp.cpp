@@ -2,6 +2,7 @@
 // garbage on the wire, over real sockets.
 #include "httpserver.h"
 #include "support/httpanswer.h"
+#include "support/rawhttp.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 using qv::test::HttpAnswer;
+using qv::test::rawExchange;
 
 namespace {
 
@@ -20,27 +22,6 @@ HttpAnswer request(QNetworkAccessManager &nam, const QByteArray &method, const Q
     if (!body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
     return HttpAnswer::of(nam.sendCustomRequest(request, method, body), 5000);
-}
-
-// Writes raw bytes on a fresh connection and returns what the server sent until it closed (or 2 s).
-QByteArray rawExchange(quint16 port, const QByteArray &bytes)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(2000))
-        return "no connection";
-    socket.write(bytes);
-    QByteArray received;
-    QDeadlineTimer deadline(2000);
-    while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
-        QSignalSpy spy(&socket, &QTcpSocket::readyRead);
-        QSignalSpy gone(&socket, &QTcpSocket::disconnected);
-        if (!socket.bytesAvailable())
-            spy.wait(100);
-        received += socket.readAll();
-    }
-    received += socket.readAll();
-    return received;
 }
 
 } // namespace
@@ -55,6 +36,8 @@ private slots:
     void keepsConnectionsAndBodies();
     void garbledRequests_data();
     void garbledRequests();
+    void slowRequestsTimeOut_data();
+    void slowRequestsTimeOut();
     void answersLaterAndStreams();
     void notesAClientThatLeaves();
 
@@ -166,6 +149,16 @@ void TestSignalrServerHttp::garbledRequests_data()
                                     << QByteArray("HTTP/1.1 501 Not Implemented");
     QTest::newRow("endless head") << QByteArray("GET / HTTP/1.1\r\nX: ") + QByteArray(70 * 1024, 'a')
                                   << QByteArray("HTTP/1.1 431 Request Header Fields Too Large");
+    QTest::newRow("long request line")
+        << QByteArray("GET /") + QByteArray(9 * 1024, 'a') + QByteArray(" HTTP/1.1\r\n\r\n")
+        << QByteArray("HTTP/1.1 414 URI Too Long");
+    QTest::newRow("endless request line")
+        << QByteArray("GET /") + QByteArray(20 * 1024, 'a') << QByteArray("HTTP/1.1 414 URI Too Long");
+    QByteArray manyHeaders = "GET /graphql HTTP/1.1\r\n";
+    for (int i = 0; i < 101; ++i)
+        manyHeaders += "X-" + QByteArray::number(i) + ": 1\r\n";
+    QTest::newRow("too many headers") << manyHeaders + "\r\n"
+                                      << QByteArray("HTTP/1.1 431 Request Header Fields Too Large");
 }
 
 void TestSignalrServerHttp::garbledRequests()
@@ -177,6 +170,44 @@ void TestSignalrServerHttp::garbledRequests()
     QVERIFY(answer.contains("Connection: close"));
     // The server is still fine afterwards.
     QCOMPARE(request(m_nam, "GET", url("/graphql")).status, 200);
+}
+
+void TestSignalrServerHttp::slowRequestsTimeOut_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("answer"); // what arrives before the server closes
+    QTest::newRow("head never ends") << QByteArray("GET /graphql HTTP/1.1\r\nHost: x\r\n")
+                                     << QByteArray("HTTP/1.1 408 Request Timeout");
+    QTest::newRow("body never ends")
+        << QByteArray("POST /graphql HTTP/1.1\r\nContent-Length: 100\r\n\r\nonly a part")
+        << QByteArray("HTTP/1.1 408 Request Timeout");
+    QTest::newRow("chunks never end")
+        << QByteArray("POST /graphql HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab")
+        << QByteArray("HTTP/1.1 408 Request Timeout");
+    QTest::newRow("nothing sent") << QByteArray() << QByteArray();
+    QTest::newRow("idle after an answer")
+        << QByteArray("GET /graphql HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 200 OK");
+}
+
+void TestSignalrServerHttp::slowRequestsTimeOut()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, answer);
+    qv::HttpLimits limits = m_server->limits();
+    limits.requestTimeout = std::chrono::milliseconds(300);
+    limits.idleTimeout = std::chrono::milliseconds(500);
+    m_server->setLimits(limits);
+
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, m_server->port());
+    QVERIFY(slow.waitForConnected(2000));
+    slow.write(bytes);
+    // Others are served meanwhile.
+    QCOMPARE(request(m_nam, "GET", url("/graphql")).status, 200);
+    QTRY_COMPARE_WITH_TIMEOUT(slow.state(), QAbstractSocket::UnconnectedState, 5000);
+    const QByteArray received = slow.readAll();
+    QVERIFY2(received.startsWith(answer), received.left(80).constData());
+    QCOMPARE(received.count("HTTP/1.1"), answer.isEmpty() ? 0 : 1);
 }
 
 void TestSignalrServerHttp::answersLaterAndStreams()

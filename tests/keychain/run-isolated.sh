@@ -13,13 +13,14 @@ done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/home" "$tmp/runtime"
+mkdir -p "$tmp/home" "$tmp/runtime" "$tmp/tmp"
 chmod 700 "$tmp/runtime"
 export HOME="$tmp/home"
 export XDG_RUNTIME_DIR="$tmp/runtime"
 export XDG_DATA_HOME="$tmp/home/.local/share"
 export XDG_CONFIG_HOME="$tmp/home/.config"
 export XDG_CACHE_HOME="$tmp/home/.cache"
+export TMPDIR="$tmp/tmp"
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK || true
 export QV_KEYCHAIN_MODE="$mode"
 

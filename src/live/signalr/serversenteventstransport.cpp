@@ -79,43 +79,11 @@ void ServerSentEventsTransport::onReadyRead()
     if (!m_stream || m_stream->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         return; // an error answer is read whole when it finishes
     markOpen();
-    m_partialLine += m_stream->readAll();
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype end = m_partialLine.indexOf('\n', start);
-        if (end < 0)
-            break;
-        QByteArray line = m_partialLine.mid(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        start = end + 1;
-        readLine(line);
+    for (const QString &data : m_reader.feed(m_stream->readAll())) {
+        emit received(data);
         if (!m_stream)
             return; // stopped from a handler
     }
-    m_partialLine.remove(0, start);
-}
-
-void ServerSentEventsTransport::readLine(const QByteArray &line)
-{
-    if (line.isEmpty()) {
-        if (m_eventData.isEmpty())
-            return;
-        const QString data = m_eventData.join(QLatin1Char('\n'));
-        m_eventData.clear();
-        emit received(data);
-        return;
-    }
-    if (line.startsWith(':'))
-        return; // comment
-    const qsizetype colon = line.indexOf(':');
-    const QByteArray field = colon < 0 ? line : line.left(colon);
-    if (field != "data")
-        return; // event names, ids and retry hints mean nothing here
-    QByteArray value = colon < 0 ? QByteArray() : line.mid(colon + 1);
-    if (value.startsWith(' '))
-        value.remove(0, 1);
-    m_eventData << QString::fromUtf8(value);
 }
 
 void ServerSentEventsTransport::onFinished()

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "eventstreamreader.h"
 #include "signalrtransport.h"
 
-#include <QByteArray>
 #include <QPointer>
-#include <QStringList>
 #include <chrono>
 
 class QNetworkAccessManager;
@@ -33,7 +32,6 @@ private:
     void onMetaData();
     void onReadyRead();
     void onFinished();
-    void readLine(const QByteArray &line);
     void dropStream();
 
     // The shared manager normally outlives the connection; a connection stopped while the program tears
@@ -41,8 +39,7 @@ private:
     QPointer<QNetworkAccessManager> m_network;
     HttpSendQueue *m_sender;
     QPointer<QNetworkReply> m_stream;
-    QByteArray m_partialLine;
-    QStringList m_eventData;
+    EventStreamReader m_reader;
 };
 
 } // namespace qv::signalr

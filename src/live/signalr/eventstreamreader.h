@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace qv::signalr {
+
+// Reads a server-sent event stream that arrives in pieces of any size: lines end in LF or CRLF, an empty
+// line ends an event, and only "data" fields carry anything here.
+class EventStreamReader {
+public:
+    // Takes the next bytes of the stream and gives the data of every event they complete, in order.
+    QStringList feed(const QByteArray &bytes);
+    void clear();
+
+private:
+    void readLine(const QByteArray &line, QStringList &events);
+
+    QByteArray m_partialLine;
+    QStringList m_eventData;
+};
+
+} // namespace qv::signalr
