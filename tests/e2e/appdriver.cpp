@@ -78,15 +78,30 @@ QString AppDriver::text(const QString &objectName) const
     return item ? item->property("text").toString() : QString();
 }
 
-void AppDriver::type(const QString &objectName, const QString &text)
+bool AppDriver::type(const QString &objectName, const QString &text)
 {
     QQuickItem *item = find(objectName);
     if (!item) {
         qWarning().noquote() << "AppDriver: nothing named" << objectName;
-        return;
+        return false;
     }
-    item->forceActiveFocus();
-    item->setProperty("text", text);
+    if (!item->hasActiveFocus()) {
+        click(item);
+        if (!QTest::qWaitFor([item] { return item->hasActiveFocus(); }, 5000)) {
+            qWarning().noquote() << "AppDriver:" << objectName << "takes no keyboard focus";
+            return false;
+        }
+    }
+    // What the field held goes first, the way a person selects it all and types over it.
+    QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_view.get(), Qt::Key_Backspace);
+    keys(text);
+    if (item->property("text").toString() != text) {
+        qWarning().noquote() << "AppDriver:" << objectName << "reads" << item->property("text").toString()
+                             << "after typing" << text;
+        return false;
+    }
+    return true;
 }
 
 void AppDriver::ensureVisible(QQuickItem *item)
@@ -160,9 +175,25 @@ void AppDriver::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(m_view.get(), key, modifiers);
 }
 
+void AppDriver::keys(const QString &text)
+{
+    for (const QChar c : text) {
+        const Qt::Key code = c.unicode() < 0x80 ? QTest::asciiToKey(char(c.unicode())) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, m_view.get(), code, QString(c), Qt::NoModifier);
+    }
+}
+
 void AppDriver::signIn(const QString &email, const QString &password)
 {
     type(QStringLiteral("login.email"), email);
     type(QStringLiteral("login.password"), password);
     click(QStringLiteral("login.submit"));
+}
+
+void AppDriver::signInWithKeys(const QString &email, const QString &password)
+{
+    type(QStringLiteral("login.email"), email);
+    key(Qt::Key_Return); // on to the password
+    keys(password);
+    key(Qt::Key_Return); // and sign in
 }
