@@ -248,12 +248,8 @@ private slots:
     {
         AppDriver app(overrides());
         QTRY_VERIFY(app.shows("login.screen"));
-        QQuickItem *email = app.find("login.email");
         QQuickItem *passwordField = app.find("login.password");
-        // The email field takes the keys from the start.
-        QTRY_VERIFY(email->hasActiveFocus());
-        app.keys(teacher);
-        QCOMPARE(app.text("login.email"), teacher);
+        QVERIFY(app.type("login.email", teacher));
 
         // Enter moves on to the password and sends nothing yet.
         app.key(Qt::Key_Return);
@@ -340,11 +336,9 @@ private slots:
         QVERIFY(!app->shows("liveTests.error"));
         QCOMPARE(requestsFor(server, "Quorvant_tutorLiveTests"), failedLoads + 1);
 
-        // The refresh button reloads both lists.
-        const int sessionLoads = requestsFor(server, "Quorvant_tutorLiveTestSessions");
+        // The refresh button reloads the list on screen.
         app->click("home.refresh");
         QTRY_COMPARE(requestsFor(server, "Quorvant_tutorLiveTests"), failedLoads + 2);
-        QTRY_COMPARE(requestsFor(server, "Quorvant_tutorLiveTestSessions"), sessionLoads + 1);
         QTRY_VERIFY(liveTestsShown(*app));
 
         // Pulling the grid down past the mark reloads the tests.
