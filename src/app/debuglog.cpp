@@ -1,6 +1,7 @@
 #include "app/debuglog.h"
 
-#include <QDateTime>
+#include "app/localclock.h"
+
 #include <QMutex>
 #include <QString>
 #include <cstdio>
@@ -33,7 +34,7 @@ void handler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     Throttle &t = throttle();
     QMutexLocker lock(&t.mutex);
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = LocalClock::nowMs();
     if (now - t.windowStart >= 1000) {
         if (t.dropped > 0)
             writeLine(QStringLiteral("(%1 log lines dropped)").arg(t.dropped).toUtf8());

@@ -3,6 +3,7 @@
 #include "app/appentry.h"
 
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace {
 
@@ -78,15 +79,30 @@ QString AppDriver::text(const QString &objectName) const
     return item ? item->property("text").toString() : QString();
 }
 
-void AppDriver::type(const QString &objectName, const QString &text)
+bool AppDriver::type(const QString &objectName, const QString &text)
 {
     QQuickItem *item = find(objectName);
     if (!item) {
         qWarning().noquote() << "AppDriver: nothing named" << objectName;
-        return;
+        return false;
     }
-    item->forceActiveFocus();
-    item->setProperty("text", text);
+    if (!item->hasActiveFocus()) {
+        click(item);
+        if (!QTest::qWaitFor([item] { return item->hasActiveFocus(); }, 5000)) {
+            qWarning().noquote() << "AppDriver:" << objectName << "takes no keyboard focus";
+            return false;
+        }
+    }
+    // What the field held goes first, the way a person selects it all and types over it.
+    QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_view.get(), Qt::Key_Backspace);
+    keys(text);
+    if (item->property("text").toString() != text) {
+        qWarning().noquote() << "AppDriver:" << objectName << "reads" << item->property("text").toString()
+                             << "after typing" << text;
+        return false;
+    }
+    return true;
 }
 
 void AppDriver::ensureVisible(QQuickItem *item)
@@ -126,10 +142,16 @@ void AppDriver::click(QQuickItem *item)
         5000);
     if (!settled)
         qWarning("AppDriver: the screens are still changing");
-    // An item that has just appeared may not be laid out yet (a column positions its children in the next
-    // polish, a popup grows and re-centres as its rows arrive): scroll to it and click only once it has stayed
-    // put, scrolling again if the layout moved it.
-    const auto centreOf = [item] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
+    // Positions are only final after the window's polish pass: a column places its children there, and a popup
+    // just opened still has every row stacked at its top and re-centres once they are placed. A click measured
+    // before it lands on whatever is there then (the popup's padding), so every reading waits for that pass; the
+    // reading must also hold still, for items that an animation is still moving.
+    QQuickWindow *window = m_view.get();
+    const auto centreOf = [item, window] {
+        if (!QQuickTest::qWaitForPolish(window))
+            qWarning("AppDriver: the window still has items to lay out");
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    };
     const auto settle = [&centreOf] {
         QPointF centre = centreOf();
         for (int still = 0, tries = 0; still < 2 && tries < 100; ++tries) {
@@ -144,6 +166,11 @@ void AppDriver::click(QQuickItem *item)
     ensureVisible(item);
     if (centreOf() != centre)
         centre = settle();
+    // A point that a clipping parent cuts off goes to whatever lies under the clip.
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (p->clip() && !p->contains(p->mapFromScene(centre)))
+            qWarning().noquote() << "AppDriver:" << item->objectName() << "is clipped at" << centre << "by" << p;
+    }
     QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
@@ -160,9 +187,25 @@ void AppDriver::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(m_view.get(), key, modifiers);
 }
 
+void AppDriver::keys(const QString &text)
+{
+    for (const QChar c : text) {
+        const Qt::Key code = c.unicode() < 0x80 ? QTest::asciiToKey(char(c.unicode())) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, m_view.get(), code, QString(c), Qt::NoModifier);
+    }
+}
+
 void AppDriver::signIn(const QString &email, const QString &password)
 {
     type(QStringLiteral("login.email"), email);
     type(QStringLiteral("login.password"), password);
     click(QStringLiteral("login.submit"));
+}
+
+void AppDriver::signInWithKeys(const QString &email, const QString &password)
+{
+    type(QStringLiteral("login.email"), email);
+    key(Qt::Key_Return); // on to the password
+    keys(password);
+    key(Qt::Key_Return); // and sign in
 }

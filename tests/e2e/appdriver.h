@@ -8,7 +8,7 @@
 #include <memory>
 
 // One lifetime of the program: its container and its window with the real app root, driven the way a
-// teacher would (typing into fields found by their identifiers, clicking with the mouse, pressing keys).
+// teacher would (typing into fields found by their identifiers with key events, clicking with the mouse, pressing keys).
 class AppDriver {
 public:
     AppDriver(qv::Container::Overrides overrides, QSize size = QSize(1440, 900));
@@ -27,14 +27,20 @@ public:
     bool shows(const QString &objectName) const;
     QString text(const QString &objectName) const;
 
-    void type(const QString &objectName, const QString &text);
+    // Focuses the field (clicking it when it has no focus) and types over its text with real key events;
+    // false, with a warning, when the field ends up holding anything else.
+    bool type(const QString &objectName, const QString &text);
     void ensureVisible(QQuickItem *item);
     // A mouse click in the middle of the item, scrolled into view first.
     void click(QQuickItem *item);
     void click(const QString &objectName);
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Types the text into whatever has the keyboard focus, one key event per character.
+    void keys(const QString &text);
 
     void signIn(const QString &email, const QString &password);
+    // The keyboard only: the email typed, Enter, the password typed into whatever took the focus, Enter.
+    void signInWithKeys(const QString &email, const QString &password);
 
 private:
     std::unique_ptr<QQuickView> m_view;

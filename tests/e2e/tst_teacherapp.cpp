@@ -7,11 +7,15 @@
 #include "app/appconfig.h"
 #include "app/appentry.h"
 #include "app/loadedentry.h"
+#include "app/localclock.h"
 #include "app/platform/platform.h"
 #include "auth/sessioncontroller.h"
 #include "demobackend.h"
+#include "demoworld.h"
 #include "l10n/l10n.h"
 #include "store/securekeyvaluestore.h"
+#include "support/scriptedhttpserver.h"
+#include "support/testjwt.h"
 #include "ui/qv.h"
 
 #include <QJsonDocument>
@@ -19,6 +23,7 @@
 #include <QTest>
 
 using namespace qv;
+using namespace qv::test;
 
 namespace {
 
@@ -26,6 +31,29 @@ const QString &teacher = demoTeacher;
 const QString viewer = QStringLiteral("viewer@demo.test");
 const QString noCoachingAccount = QStringLiteral("nocoaching@demo.test");
 const QString &password = demo::DemoBackend::demoPassword;
+
+// What a scripted backend answers every GraphQL request with while it works: each reader takes its own root.
+QJsonObject workingAnswer()
+{
+    return QJsonDocument::fromJson(R"({"data": {
+        "Quorvant_tutorLiveTests": [{"id": "t1", "title": "Fractions", "courseIds": ["crs-1"],
+                                     "courseTitles": ["Maths"], "questionCount": 5, "secondsPerQuestion": 20,
+                                     "runs": 0}],
+        "Quorvant_tutorLiveTestSessions": [],
+        "Quorvant_myCompanies": [{"companyId": "c1", "name": "North", "roleName": "Tutor", "isActive": true},
+                                 {"companyId": "c2", "name": "South", "roleName": "Tutor", "isActive": true}]
+    }})")
+        .object();
+}
+
+// GraphQL requests the server received that ask for the root.
+int requestsFor(const ScriptedHttpServer &server, const QString &root)
+{
+    int n = 0;
+    for (const RecordedRequest &r : server.requests("/graphql"))
+        n += r.json().value("query").toString().contains(root) ? 1 : 0;
+    return n;
+}
 
 qreal fontSize(QQuickItem *item)
 {
@@ -63,6 +91,48 @@ private:
     std::unique_ptr<AppDriver> signedInApp(const QString &email, QSize size = QSize(1440, 900))
     {
         return signedInToDemo(*m_backend, size, email);
+    }
+
+    // How many of the demo's tests belong to the coaching (and to the course, when one is named).
+    int testsOf(const QString &companyId, const QString &courseId = {}) const
+    {
+        const QList<demo::DemoTest> &all = m_backend->world().tests;
+        return int(std::count_if(all.begin(), all.end(), [&](const demo::DemoTest &t) {
+            return t.companyId == companyId && (courseId.isEmpty() || t.courseIds.contains(courseId));
+        }));
+    }
+
+    // Tiles on screen, counted only when their test carries the course.
+    static int shownTilesWithCourse(AppDriver &app, const QString &courseId)
+    {
+        int shown = 0;
+        for (QQuickItem *tile : app.findAll("liveTest.")) {
+            const QVariant card = tile->property("card");
+            if (!card.isValid() || !tile->isVisible())
+                continue;
+            if (!card.value<LiveTestCard>().courseIds.contains(courseId))
+                return -1;
+            ++shown;
+        }
+        return shown;
+    }
+
+    // The program already signed in to coaching "c1", against a scripted server that is both its GraphQL and
+    // its auth service.
+    std::unique_ptr<AppDriver> appOn(const ScriptedHttpServer &server, int expiresInSeconds = 3600)
+    {
+        const QString base = server.url().toString();
+        const QString access = makeJwt({{"sub", "u-1"},
+                                        {"email", "asha@example.com"},
+                                        {"name", "Asha Rao"},
+                                        {"company_id", "c1"},
+                                        {"permissions", "*"}});
+        return std::make_unique<AppDriver>(Container::Overrides{
+            .store = std::make_shared<SecureKeyValueStore>(),
+            .initialSession = AuthSession::fromTokens(access, QStringLiteral("refresh-1"),
+                                                      LocalClock::now().addSecs(expiresInSeconds)),
+            .initialSettings = AppSettings(),
+            .config = AppConfig(base, base, QStringLiteral("key"))});
     }
 
     static bool liveTestsShown(AppDriver &app)
@@ -139,12 +209,9 @@ private slots:
         QQuickItem *grid = app->find("liveTests.grid");
         QTRY_VERIFY(grid->property("count").toInt() < all);
         QVERIFY(grid->property("count").toInt() > 0);
-        // Every tile left carries the chosen course.
-        for (QQuickItem *tile : app->findAll("liveTest.")) {
-            const QVariant card = tile->property("card");
-            if (card.isValid() && tile->isVisible())
-                QVERIFY(card.value<LiveTestCard>().courseIds.contains(courseId));
-        }
+        // Exactly the coaching's tests of the chosen course are left, each as a tile carrying the course.
+        QCOMPARE(grid->property("count").toInt(), testsOf("co-sunrise", courseId));
+        QTRY_COMPARE(shownTilesWithCourse(*app, courseId), grid->property("count").toInt());
         app->click("liveTests.filter.all");
         QTRY_COMPARE(grid->property("count").toInt(), all);
     }
@@ -175,6 +242,150 @@ private slots:
         QCOMPARE(app.text("login.email"), email);
         QCOMPARE(app.text("login.password"), typedPassword);
         QVERIFY(!m_keychain->items.contains(KeyValueStore::sessionKey()));
+    }
+
+    void theKeyboardAloneSignsInAndThePasswordCanBeShown()
+    {
+        AppDriver app(overrides());
+        QTRY_VERIFY(app.shows("login.screen"));
+        QQuickItem *passwordField = app.find("login.password");
+        QVERIFY(app.type("login.email", teacher));
+
+        // Enter moves on to the password and sends nothing yet.
+        app.key(Qt::Key_Return);
+        QTRY_VERIFY(passwordField->hasActiveFocus());
+        QVERIFY(!app.shows("login.errorBox"));
+        app.keys(password);
+        QCOMPARE(app.text("login.password"), password);
+        const QString hidden(password.size(), QChar(0x2022));
+        QCOMPARE(passwordField->property("displayText").toString(), hidden);
+
+        // The eye shows the password and hides it again, and the typing goes on where it was.
+        app.click("login.togglePassword");
+        QTRY_COMPARE(passwordField->property("displayText").toString(), password);
+        QVERIFY(passwordField->hasActiveFocus());
+        app.click("login.togglePassword");
+        QTRY_COMPARE(passwordField->property("displayText").toString(), hidden);
+        QVERIFY(passwordField->hasActiveFocus());
+
+        // Enter in the password signs in.
+        app.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(app.shows("home.screen"), 10000);
+        QCOMPARE(app.container()->sessionOrEmpty().email(), teacher);
+    }
+
+    void anExpiredSessionEndsAtTheSignIn_data()
+    {
+        QTest::addColumn<bool>("refreshRefused");
+        QTest::newRow("a request answered 401") << false;
+        QTest::newRow("the refresh refused") << true;
+    }
+    void anExpiredSessionEndsAtTheSignIn()
+    {
+        QFETCH(bool, refreshRefused);
+        ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        server.setReply("/graphql", ScriptedReply::raw(401, {}));
+        server.setReply("/auth/v1/token",
+                        ScriptedReply::json(400, {{"error_code", "refresh_token_not_found"}}));
+        server.setReply("/auth/v1/logout", ScriptedReply::raw(204, {}, {}));
+        // A session about to expire is refreshed before its first request.
+        auto app = appOn(server, refreshRefused ? 10 : 3600);
+        if (!refreshRefused) {
+            QTRY_VERIFY_WITH_TIMEOUT(app->shows("liveTests.error"), 10000);
+            QQuickItem *pane = app->find("liveTests.error");
+            QCOMPARE(AppDriver::findBelow(pane, "error.message")->property("text").toString(),
+                     l10n().sessionExpired());
+            // Signing in again is the only way on: no retry of a request that cannot succeed.
+            QVERIFY(!AppDriver::findBelow(pane, "error.retry"));
+            QQuickItem *signIn = AppDriver::findBelow(pane, "error.signIn");
+            QVERIFY(signIn);
+            QCOMPARE(signIn->property("text").toString(), l10n().signInButton());
+            QVERIFY(app->container()->hasSession());
+            app->click(signIn);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("login.screen"), 10000);
+        QTRY_VERIFY(!app->find("home.screen"));
+        QVERIFY(!app->container()->hasSession());
+        QTRY_VERIFY(!m_keychain->items.contains(KeyValueStore::sessionKey()));
+        QCOMPARE(server.count("/auth/v1/token"), refreshRefused ? 1 : 0);
+    }
+
+    void theHomeScreenComesBackFromAFailingBackend()
+    {
+        ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        server.setReply("/graphql", ScriptedReply::raw(502, "<html/>", "text/html"));
+        auto app = appOn(server);
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("liveTests.error"), 10000);
+        QQuickItem *pane = app->find("liveTests.error");
+        QVERIFY(!AppDriver::findBelow(pane, "error.signIn"));
+        const QString message = AppDriver::findBelow(pane, "error.message")->property("text").toString();
+        QVERIFY(!message.isEmpty());
+        QVERIFY(message != l10n().sessionExpired());
+        const int failedLoads = requestsFor(server, "Quorvant_tutorLiveTests");
+        QCOMPARE(failedLoads, 1); // nothing retries by itself
+
+        // "Try again" asks once more, and the tests show.
+        server.setReply("/graphql", ScriptedReply::json(200, workingAnswer()));
+        QQuickItem *retry = AppDriver::findBelow(pane, "error.retry");
+        QVERIFY(retry);
+        QCOMPARE(retry->property("text").toString(), l10n().tryAgain());
+        app->click(retry);
+        QTRY_VERIFY_WITH_TIMEOUT(liveTestsShown(*app), 10000);
+        QVERIFY(!app->shows("liveTests.error"));
+        QCOMPARE(requestsFor(server, "Quorvant_tutorLiveTests"), failedLoads + 1);
+
+        // The refresh button reloads the list on screen.
+        app->click("home.refresh");
+        QTRY_COMPARE(requestsFor(server, "Quorvant_tutorLiveTests"), failedLoads + 2);
+        QTRY_VERIFY(liveTestsShown(*app));
+
+        // Pulling the grid down past the mark reloads the tests.
+        QQuickItem *grid = app->find("liveTests.grid");
+        QTRY_VERIFY(!grid->property("moving").toBool());
+        const QPoint from = grid->mapToScene(QPointF(grid->width() / 2, 40)).toPoint();
+        QTest::mousePress(app->view(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int dy = 10; dy <= 240; dy += 10)
+            QTest::mouseMove(app->view(), from + QPoint(0, dy), 16);
+        QTest::mouseRelease(app->view(), Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 240), 16);
+        QTRY_COMPARE(requestsFor(server, "Quorvant_tutorLiveTests"), failedLoads + 3);
+        QTRY_VERIFY(liveTestsShown(*app));
+        QVERIFY(app->container()->hasSession());
+    }
+
+    void aFailedCoachingSwitchSaysWhyAndKeepsTheCoaching()
+    {
+        ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        server.setReply("/graphql", ScriptedReply::json(200, workingAnswer()));
+        auto app = appOn(server);
+        QTRY_VERIFY_WITH_TIMEOUT(liveTestsShown(*app), 10000);
+        app->click("home.account");
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("settings.switchCoaching"), 10000);
+        QTRY_COMPARE(app->text("settings.coaching"), QStringLiteral("North"));
+
+        // The current coaching is no switch: nothing is sent.
+        const int before = server.count("/graphql");
+        app->click("settings.switchCoaching");
+        QTRY_VERIFY(app->shows("coaching.c1"));
+        app->click("coaching.c1");
+        QTRY_VERIFY(!app->shows("coaching.c1"));
+
+        // The other one is refused: the reason shows and the coaching stays.
+        server.enqueue("/graphql", ScriptedReply::json(200, QJsonDocument::fromJson(
+                                                                R"({"errors": [{"message": "Not a member"}]})")
+                                                                .object()));
+        app->click("settings.switchCoaching");
+        QTRY_VERIFY(app->shows("coaching.c2"));
+        app->click("coaching.c2");
+        QTRY_VERIFY_WITH_TIMEOUT(app->shows("toast"), 10000);
+        QCOMPARE(app->text("toast.text"), QStringLiteral("Not a member"));
+        QCOMPARE(server.count("/graphql"), before + 1);
+        QVERIFY(server.requests("/graphql").last().json().value("query").toString().startsWith("mutation"));
+        QCOMPARE(server.count("/auth/v1/token"), 0);
+        QCOMPARE(app->container()->sessionOrEmpty().companyIdText(), QStringLiteral("c1"));
+        QCOMPARE(app->text("settings.coaching"), QStringLiteral("North"));
     }
 
     void anAccountWithoutACoachingIsSignedOutOnTheSameScreen()
@@ -294,7 +505,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(tests->status(), LoadedEntry::Status::Ready, 10000);
         QTRY_COMPARE(app->text("settings.coaching"), QStringLiteral("Lakeside Tutorials"));
         QVERIFY(app->shows("settings.dialog"));
-        for (const QVariant &card : tests->value().toList())
+        const QVariantList cards = tests->value().toList();
+        QCOMPARE(cards.size(), testsOf("co-lakeside"));
+        for (const QVariant &card : cards)
             QVERIFY(card.value<LiveTestCard>().courseIds.contains("crs-eng9"));
 
         // A token refresh of the same coaching reloads nothing.

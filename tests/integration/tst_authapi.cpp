@@ -47,7 +47,8 @@ private slots:
         m_server = std::make_unique<ScriptedHttpServer>();
         QVERIFY(m_server->listen());
         // A trailing slash on the base must not double the path's slash.
-        m_api = std::make_unique<SupabaseAuthApi>(&m_http, config(), 300ms, 300ms);
+        // Time-outs far beyond any answer of a loaded machine; the tests of a time-out shorten them.
+        m_api = std::make_unique<SupabaseAuthApi>(&m_http, config(), 5s, 5s);
     }
     void cleanup()
     {
@@ -204,6 +205,7 @@ private slots:
 
     void unansweredGrantTimesOut()
     {
+        m_api = std::make_unique<SupabaseAuthApi>(&m_http, config(), 300ms, 300ms);
         m_server->setReply(TokenPath, ScriptedReply::silent());
         auto outcome = run(m_api->signIn("a@b.c", "pw"));
         const auto error = outcome->errorAs<NetworkException>();
@@ -252,6 +254,8 @@ private slots:
             ScriptedReply::silent(),
             ScriptedReply::closing(),
         };
+        if (mode == 1)
+            m_api = std::make_unique<SupabaseAuthApi>(&m_http, config(), 300ms, 300ms);
         if (mode < 3)
             m_server->setReply("/auth/v1/logout", replies[mode]);
         else
@@ -314,7 +318,9 @@ private slots:
                 R"({"query":"mutation TeacherSetActiveCompany($companyId: String!) { Quorvant_setActiveCompany(companyId: $companyId) { companyId } }","variables":{"companyId":"c2"}})"));
 
         auto refused = run(m_api->setActiveCompany(&graphql, QStringLiteral("c9")));
-        QCOMPARE(refused->errorAs<GraphqlException>()->message(), QStringLiteral("Not a member"));
+        const auto error = refused->errorAs<GraphqlException>();
+        QVERIFY(error);
+        QCOMPARE(error->message(), QStringLiteral("Not a member"));
     }
 
 private:

@@ -89,7 +89,9 @@ private slots:
         GraphqlClient client(&m_http, m_server->url("/graphql"), [] { return failToken(); });
         auto outcome = run(client.query(QStringLiteral("query { x }")));
         QVERIFY(outcome->done);
-        QCOMPARE(outcome->errorAs<NetworkException>()->cause(), QStringLiteral("refresh failed"));
+        const auto error = outcome->errorAs<NetworkException>();
+        QVERIFY(error);
+        QCOMPARE(error->cause(), QStringLiteral("refresh failed"));
         QCOMPARE(m_server->requests().size(), 0);
     }
 

@@ -1,6 +1,7 @@
 #include "api/graphqlclient.h"
 #include "api/graphqlexception.h"
 #include "api/graphqllivetestapi.h"
+#include "api/messageof.h"
 #include "api/networkexception.h"
 #include "api/sessionexpiredexception.h"
 #include "app/appconfig.h"
@@ -134,11 +135,21 @@ private slots:
         m_server->setReply("/graphql", data({{"Quorvant_tutorLiveTests", QJsonValue::Null},
                                              {"Quorvant_tutorLiveTestResult", "odd"},
                                              {"Quorvant_tutorStartLiveTest", QJsonArray{}}}));
-        QVERIFY(run(m_api->liveTests())->value->isEmpty());
-        QVERIFY(run(m_api->batches("t"))->value->isEmpty());
-        QCOMPARE(run(m_api->result("s"))->value->session.id, QString());
-        QCOMPARE(run(m_api->start("t", std::nullopt))->value->id, QString());
-        QCOMPARE(*run(m_api->inviteAgain("s"))->value, 0);
+        const auto tests = run(m_api->liveTests());
+        QVERIFY2(tests->value, qPrintable(messageOf(tests->error)));
+        QVERIFY(tests->value->isEmpty());
+        const auto batches = run(m_api->batches("t"));
+        QVERIFY2(batches->value, qPrintable(messageOf(batches->error)));
+        QVERIFY(batches->value->isEmpty());
+        const auto result = run(m_api->result("s"));
+        QVERIFY2(result->value, qPrintable(messageOf(result->error)));
+        QCOMPARE(result->value->session.id, QString());
+        const auto started = run(m_api->start("t", std::nullopt));
+        QVERIFY2(started->value, qPrintable(messageOf(started->error)));
+        QCOMPARE(started->value->id, QString());
+        const auto invited = run(m_api->inviteAgain("s"));
+        QVERIFY2(invited->value, qPrintable(messageOf(invited->error)));
+        QCOMPARE(*invited->value, 0);
     }
 
     void start_data()
@@ -234,8 +245,9 @@ private slots:
         m_server->setReply("/graphql", ScriptedReply::raw(401, {}));
         QVERIFY(run(m_api->sessions(100))->errorAs<SessionExpiredException>());
         m_server->setReply("/graphql", ScriptedReply::raw(502, "<html/>", "text/html"));
-        QCOMPARE(run(m_api->inviteAgain("s"))->errorAs<NetworkException>()->cause(),
-                 QStringLiteral("HTTP 502"));
+        const auto badGateway = run(m_api->inviteAgain("s"))->errorAs<NetworkException>();
+        QVERIFY(badGateway);
+        QCOMPARE(badGateway->cause(), QStringLiteral("HTTP 502"));
     }
 
     void reportCsvBytes_data()

@@ -5,6 +5,7 @@
 #include "app/appconfig.h"
 #include "live/runcontroller.h"
 #include "live/serverclock.h"
+#include "live/signalr/hubconnection.h"
 #include "live/signalrhosthub.h"
 #include "support/scriptedhttpserver.h"
 #include "support/scriptedlivetesthub.h"
@@ -312,13 +313,26 @@ private slots:
         QVERIFY(during.busy);
         QSignalSpy changes(m_controller.get(), &RunController::stateChanged);
 
-        if (destroy)
-            m_controller.reset();
-        else
-            m_controller->dispose();
-        QTRY_VERIFY(m_hub->connectionIds().isEmpty());
+        // The controller goes in the very step its hub client takes in the finished event, with the Finish
+        // reply right behind it: the event is already on its way to the controller, and the command's outcome
+        // comes after the disposal.
+        QVERIFY(m_madeHub && m_madeHub->connection());
+        QPointer<signalr::HubConnection> connection = m_madeHub->connection();
+        bool gone = false;
+        connection->on(QStringLiteral("finished"), [&](const QJsonArray &) {
+            if (gone)
+                return;
+            gone = true;
+            if (destroy)
+                m_controller.reset();
+            else
+                m_controller->dispose();
+        });
         m_hub->send("finished", {json(R"({"average": 50})")});
         m_hub->release("Finish");
+        QTRY_VERIFY(gone);
+        QTRY_VERIFY(connection.isNull());
+        QTRY_VERIFY(m_hub->connectionIds().isEmpty());
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         if (!destroy) {
@@ -338,9 +352,11 @@ private:
             args,
             [this, url, timings]() -> std::unique_ptr<LiveTestHostHub> {
                 ++m_hubsMade;
-                return std::make_unique<SignalrHostHub>(
+                auto hub = std::make_unique<SignalrHostHub>(
                     url, [this] { return giveToken(QStringLiteral("tok-%1").arg(++m_tokens)); }, &m_network,
                     timings);
+                m_madeHub = hub.get();
+                return hub;
             },
             m_api.get());
     }
@@ -359,6 +375,7 @@ private:
     std::unique_ptr<RunController> m_controller;
     int m_tokens = 0;
     int m_hubsMade = 0;
+    QPointer<SignalrHostHub> m_madeHub; // the last hub client made for the controller
 };
 
 QTEST_GUILESS_MAIN(TestRunController)

@@ -3,6 +3,7 @@
 #include "api/messageof.h"
 #include "api/networkexception.h"
 #include "app/appconfig.h"
+#include "app/localclock.h"
 #include "auth/authexception.h"
 #include "auth/sessioncontroller.h"
 #include "auth/supabaseauthapi.h"
@@ -42,8 +43,7 @@ ScriptedReply grant(const QString &accessToken, const QString &refreshToken)
 
 AuthSession sessionExpiringIn(int seconds)
 {
-    return AuthSession::fromTokens(token("old"), QStringLiteral("refresh-old"),
-                                   QDateTime::currentDateTime().addSecs(seconds));
+    return AuthSession::fromTokens(token("old"), QStringLiteral("refresh-old"), LocalClock::now().addSecs(seconds));
 }
 
 // What a task that completes with an optional token gave.
@@ -95,7 +95,9 @@ private slots:
         makeController(std::nullopt);
         m_server->setReply(TokenPath, ScriptedReply::json(400, {{"error_code", "invalid_credentials"}}));
         auto outcome = run(m_controller->signIn("asha@example.com", "bad"));
-        QCOMPARE(outcome->errorAs<AuthException>()->message(), QStringLiteral("Wrong email or password."));
+        const auto error = outcome->errorAs<AuthException>();
+        QVERIFY(error);
+        QCOMPARE(error->message(), QStringLiteral("Wrong email or password."));
         QVERIFY(!m_controller->signedIn());
         QVERIFY(m_store->writes().isEmpty());
     }
@@ -103,16 +105,22 @@ private slots:
     void tokenRenewedOnlyNearExpiry_data()
     {
         QTest::addColumn<int>("expiresIn");
+        QTest::addColumn<int>("secondsLater"); // the clock moved on before the token is asked for
         QTest::addColumn<bool>("renewed");
-        QTest::newRow("61 s") << 61 << false;
-        QTest::newRow("59 s") << 59 << true;
+        QTest::newRow("61 s") << 61 << 0 << false;
+        QTest::newRow("59 s") << 59 << 0 << true;
+        QTest::newRow("61 s, 2 s later") << 61 << 2 << true;
     }
 
     void tokenRenewedOnlyNearExpiry()
     {
         QFETCH(int, expiresIn);
+        QFETCH(int, secondsLater);
         QFETCH(bool, renewed);
+        // Time stands still while the request is under way, however slow the machine is.
+        ManualClock clock(QDateTime::currentMSecsSinceEpoch());
         makeController(sessionExpiringIn(expiresIn));
+        clock.advance(secondsLater * 1000);
         m_server->setReply(TokenPath, grant(token("new"), "refresh-new"));
         auto outcome = run(m_controller->validToken());
         QCOMPARE(outcome->value, Given(renewed ? token("new") : token("old")));
@@ -152,7 +160,8 @@ private slots:
         QVERIFY(!m_server->requests("/graphql").first().hasHeader("authorization"));
         QVERIFY(!m_controller->signedIn());
         QCOMPARE(m_store->writes().last().second, std::optional<QString>());
-        QTest::qWait(50);
+        // A logout would have been sent before this later request.
+        QVERIFY(laterRequestArrives());
         QCOMPARE(m_server->count(LogoutPath), 0);
     }
 
@@ -166,7 +175,8 @@ private slots:
     void failedRefreshKeepsTheSession()
     {
         QFETCH(bool, timesOut);
-        m_auth = std::make_unique<SupabaseAuthApi>(&m_http, config(), 200ms, 200ms);
+        // The token request's time-out is waited for once; any answer of a loaded machine comes well within it.
+        m_auth = std::make_unique<SupabaseAuthApi>(&m_http, config(), timesOut ? 1s : 10s, 10s);
         makeController(sessionExpiringIn(10));
         const AuthSession before = *m_controller->session();
         m_server->setReply(TokenPath,
@@ -246,8 +256,10 @@ private slots:
         auto outcome = run(m_controller->signOut());
         QVERIFY(outcome->value);
         QCOMPARE(m_store->writes().size(), 1);
-        QTest::qWait(50);
-        QCOMPARE(m_server->requests().size(), 0);
+        // A logout would have been sent before this later request.
+        QVERIFY(laterRequestArrives());
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->count(LogoutPath), 0);
     }
 
     void switchCompanyRefreshesIntoTheNewCoaching()
@@ -282,6 +294,14 @@ private slots:
     }
 
 private:
+    // A query sent now, through the same network manager, reaches the server and is answered.
+    bool laterRequestArrives()
+    {
+        const int before = m_server->count("/graphql");
+        auto later = run(m_graphql->query(QStringLiteral("query { later }")));
+        return later->value.has_value() && m_server->count("/graphql") == before + 1;
+    }
+
     AppConfig config() const
     {
         return AppConfig(m_server->url().toString(), m_server->url().toString(), QStringLiteral("key"));

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
@@ -356,7 +357,9 @@ private slots:
         SignalrScriptedServer server;
         server.handshakeAnswer = answer.isValid() ? std::optional<QString>(answer.toString()) : std::nullopt;
         std::unique_ptr<HubConnection> c(
-            builder(server, TransportType::WebSockets).withHandshakeTimeout(100ms).build());
+            builder(server, TransportType::WebSockets)
+                .withHandshakeTimeout(answer.isValid() ? 10000ms : 100ms) // short only where it is waited for
+                .build());
         QJsonArray hello;
         c->on(QStringLiteral("Hello"), [&](const QJsonArray &args) { hello = args; });
         auto started = watchTask(c->start());
@@ -574,14 +577,19 @@ private slots:
     {
         QFETCH(Transport, transport);
         SignalrScriptedServer server;
+        // Pings come far more often than the time-out, so a busy machine's stalls cannot pass for silence.
+        constexpr auto timeout = 1000ms;
         std::unique_ptr<HubConnection> c(
-            builder(server, clientType(transport)).withServerTimeout(150ms).build());
+            builder(server, clientType(transport)).withServerTimeout(timeout).build());
         QSignalSpy closed(c.get(), &HubConnection::closed);
         startConnected(c.get());
         if (QTest::currentTestFailed())
             return;
+        QElapsedTimer since;
+        since.start();
+        const auto longerThanTheTimeout = [&] { return since.elapsed() > 1.5 * timeout.count(); };
         if (transport == Transport::LongPolling) {
-            QTest::qWait(400); // no server time-out on long polling
+            QVERIFY(QTest::qWaitFor(longerThanTheTimeout, 30000)); // no server time-out on long polling
             QCOMPARE(closed.count(), 0);
             QCOMPARE(c->state(), HubConnection::State::Connected);
             return;
@@ -590,7 +598,7 @@ private slots:
         QTimer pinger;
         connect(&pinger, &QTimer::timeout, &server, [&] { server.sendRecord({{"type", 6}}); });
         pinger.start(30);
-        QTest::qWait(400);
+        QVERIFY(QTest::qWaitFor(longerThanTheTimeout, 30000));
         QCOMPARE(closed.count(), 0);
         // ...silence loses it.
         pinger.stop();

@@ -232,7 +232,9 @@ private slots:
         QCOMPARE(m_server->calls.size(), 1);
         QCOMPARE(m_server->calls.first().method, method);
         QCOMPARE(m_server->calls.first().arguments, arguments);
-        QVERIFY(arguments.size() < 2 || arguments.at(1).isDouble());
+        // The question's index goes out as a JSON number, not as its text.
+        const QJsonArray received = m_server->calls.first().arguments;
+        QVERIFY(received.size() < 2 || received.at(1).isDouble());
     }
 
     void commandFailsWithTheServersError()

@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
@@ -183,18 +184,24 @@ private slots:
     void staysAliveWhenIdle()
     {
         QFETCH(TransportType, transport);
+        // Keep-alives far more often than either time-out, so a busy machine's stalls cannot pass for silence.
+        constexpr auto keepAlive = 50ms;
+        constexpr auto timeout = 1000ms;
         qv::SignalrHubOptions options;
-        options.keepAliveInterval = 40ms;
-        options.clientTimeout = 200ms;
+        options.keepAliveInterval = keepAlive;
+        options.clientTimeout = timeout;
         startHub(options);
         QSignalSpy disconnected(m_hub.get(), &qv::SignalrHub::disconnected);
         std::unique_ptr<HubConnection> c(
-            builder(transport).withKeepAliveInterval(40ms).withServerTimeout(200ms).build());
+            builder(transport).withKeepAliveInterval(keepAlive).withServerTimeout(timeout).build());
         QSignalSpy closed(c.get(), &HubConnection::closed);
         startConnected(c.get());
         if (QTest::currentTestFailed())
             return;
-        QTest::qWait(600); // several time-outs long: both ends must keep it up by themselves
+        // Idle for longer than both time-outs: both ends keep the connection up by themselves.
+        QElapsedTimer idle;
+        idle.start();
+        QVERIFY(QTest::qWaitFor([&] { return idle.elapsed() > 1.5 * timeout.count(); }, 30000));
         QCOMPARE(closed.count(), 0);
         QCOMPARE(disconnected.count(), 0);
         QCOMPARE(c->state(), HubConnection::State::Connected);

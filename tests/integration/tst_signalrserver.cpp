@@ -419,7 +419,8 @@ void TestSignalrServer::handshakeErrors()
     QFETCH(QByteArray, handshake);
     QFETCH(QString, error);
     qv::SignalrHubOptions options;
-    options.handshakeTimeout = 50ms;
+    // Short only where the time-out is what ends the handshake.
+    options.handshakeTimeout = handshake.isEmpty() ? 50ms : 10000ms;
     startHub(options);
 
     WsPeer peer;
@@ -665,8 +666,9 @@ void TestSignalrServer::longPolling()
     QCOMPARE(send("GET", secondPath, "token-ann").status, 200);
     QNetworkRequest pollRequest(m_server->baseUrl().resolved(QUrl(secondPath)));
     pollRequest.setRawHeader("Authorization", "Bearer token-ann");
+    QSignalSpy requested(m_server.get(), &qv::HttpServer::requestReceived);
     QNetworkReply *pending = m_nam.get(pollRequest);
-    QTest::qWait(10);
+    QVERIFY(requested.wait(5000)); // the poll is held once the server has it
     QCOMPARE(send("DELETE", secondPath, "token-ann").status, 202);
     QTRY_VERIFY(pending->isFinished());
     const int pendingStatus = pending->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -7,8 +7,17 @@ mode=$1
 exe=$2
 shift 2
 
+# scripts/ensure-deps installs both tools, so a missing one fails the test: a keychain test that silently did
+# not run is no test. QV_SKIP_REAL_PARTS=1 skips it instead, for a developer who chooses to.
 for tool in dbus-run-session gnome-keyring-daemon; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        if [ "${QV_SKIP_REAL_PARTS:-}" = 1 ]; then
+            echo "SKIP: $tool is not installed (QV_SKIP_REAL_PARTS=1)"
+            exit 77
+        fi
+        echo "FAIL: $tool is not installed (scripts/ensure-deps installs it; QV_SKIP_REAL_PARTS=1 skips)"
+        exit 1
+    fi
 done
 
 tmp=$(mktemp -d)

@@ -64,8 +64,10 @@ private slots:
         const QUrl url = config.reportUri(sessionId);
         QCOMPARE(url.toEncoded(), "http://127.0.0.1:8787/study/v1/live-tests/" + encodedId + "/report.csv");
         // What a request is sent with and what the path reads back as.
-        QCOMPARE(url.path(QUrl::FullyEncoded).split('/').size(), 6);
-        QCOMPARE(QUrl::fromEncoded(url.toEncoded()).toEncoded(), url.toEncoded());
+        const QStringList segments = url.path(QUrl::FullyEncoded).split('/');
+        QCOMPARE(segments.size(), 6);
+        // The server reads the id back from its one segment as it was given.
+        QCOMPARE(QUrl::fromPercentEncoding(segments.at(4).toLatin1()), sessionId);
         QCOMPARE(url.query(), QString());
     }
 

@@ -173,21 +173,27 @@ private slots:
         QVERIFY(!entry->reloading());
         QCOMPARE(entry->value().toInt(), 1);
 
-        // A failure stays a failure until someone asks again.
-        Gate::settle();
-        QTest::qWait(20);
-        QCOMPARE(gate.count(), 2);
+        // A failure stays a failure until someone asks again: a load of another entry asked for after the
+        // failure, and everything the event loop had queued before it, come and go without a new request.
+        registry.defineLoaded("other", {.loader = gate.loader()});
+        EntryHold other = registry.hold("other");
+        QCOMPARE(gate.count(), 3);
+        gate.succeed(2, 2);
+        QCOMPARE(other.loaded()->status(), LoadedEntry::Status::Ready);
+        QCOMPARE(gate.count(), 3);
+        QCOMPARE(entry->status(), LoadedEntry::Status::Failed);
+        other.reset();
 
         entry->invalidate();
         QCOMPARE(entry->status(), LoadedEntry::Status::Loading);
-        QCOMPARE(gate.count(), 3);
-        gate.fail(2, "expired");
+        QCOMPARE(gate.count(), 4);
+        gate.fail(3, "expired");
         QVERIFY(entry->error().sessionExpired);
 
         // Invalidating what nobody holds does nothing; the next holder loads anyway.
         hold.reset();
         registry.invalidate("tests");
-        QCOMPARE(gate.count(), 3);
+        QCOMPARE(gate.count(), 4);
     }
 
     void aSupersededOrDiscardedLoadDropsItsOutcome()

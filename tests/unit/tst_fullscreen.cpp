@@ -67,19 +67,26 @@ private slots:
     {
         QTest::addColumn<QString>("askFailure");
         QTest::addColumn<QString>("setFailure");
+        QTest::addColumn<bool>("full"); // the window's state before and after
         QTest::addColumn<int>("sets");
         QTest::addColumn<QString>("line");
-        QTest::newRow("asking fails") << "no display" << "" << 0 << "Full screen: no display";
-        QTest::newRow("setting fails") << "" << "refused" << 1 << "Full screen: refused";
+        QTest::addColumn<bool>("reported"); // what asking answers afterwards
+        // A window that cannot say counts as not full screen, whatever it is.
+        QTest::newRow("asking fails") << "no display" << "" << true << 0 << "Full screen: no display" << false;
+        QTest::newRow("setting fails") << "" << "refused" << false << 1 << "Full screen: refused" << false;
+        QTest::newRow("leaving fails") << "" << "refused" << true << 1 << "Full screen: refused" << true;
     }
     void failuresAreLoggedAndLeaveTheWindowAlone()
     {
         QFETCH(QString, askFailure);
         QFETCH(QString, setFailure);
+        QFETCH(bool, full);
         QFETCH(int, sets);
         QFETCH(QString, line);
+        QFETCH(bool, reported);
         auto owned = std::make_unique<ScriptedWindow>();
         ScriptedWindow *window = owned.get();
+        window->fullScreen = full;
         window->askFailure = askFailure;
         window->setFailure = setFailure;
         Platform::registerWindowController(std::move(owned));
@@ -87,10 +94,11 @@ private slots:
         LogCapture log;
         QCoro::waitFor(toggleFullScreen());
         QCOMPARE(window->sets.size(), sets);
-        QVERIFY(!window->fullScreen);
+        if (sets > 0)
+            QCOMPARE(window->sets.first(), !full);
+        QCOMPARE(window->fullScreen, full);
         QCOMPARE(log.lines, QStringList{line});
-        // Asking counts a failure as no.
-        QVERIFY(!wait(isFullScreen()) || askFailure.isEmpty());
+        QCOMPARE(wait(isFullScreen()), reported);
     }
 };
 

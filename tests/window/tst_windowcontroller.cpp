@@ -1,0 +1,66 @@
+// The App's start on a real window with the host's window controller and screen information, on a virtual
+// display: the options the App passes reach the window, and F11 takes it in and out of full screen.
+#include "fakeplatform.h"
+
+#include "app/appentry.h"
+#include "app/fullscreen.h"
+#include "app/platform/platform.h"
+#include "plugins/qtscreeninfo.h"
+#include "plugins/qtwindowcontroller.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+using namespace qv;
+
+class TstWindowController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Platform::reset(); }
+
+    void theAppsWindowOptionsAndFullScreen()
+    {
+        QQuickView view;
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        FakePlatform::install();
+        auto screens = std::make_unique<host::QtScreenInfo>();
+        const host::QtScreenInfo *screenInfo = screens.get();
+        Platform::registerScreenInfo(std::move(screens));
+        Platform::registerWindowController(std::make_unique<host::QtWindowController>(&view, screenInfo));
+
+        auto entry = AppEntry::main(&view);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.title(), QStringLiteral("Quorvant Teacher"));
+        QCOMPARE(view.size(), QSize(1440, 900));
+        QCOMPARE(view.minimumSize(), QSize(1024, 640));
+        // Centred on the display that holds the pointer.
+        QRect display;
+        for (const DisplayInfo &d : screenInfo->displays()) {
+            if (d.geometry.contains(screenInfo->cursorPosition()))
+                display = d.availableGeometry.isValid() ? d.availableGeometry : d.geometry;
+        }
+        QVERIFY(display.isValid());
+        QVERIFY2((view.position() + QPoint(720, 450) - display.center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("window at %1,%2 on a display of %3x%4")
+                                .arg(view.x())
+                                .arg(view.y())
+                                .arg(display.width())
+                                .arg(display.height())));
+        QTRY_VERIFY_WITH_TIMEOUT(view.rootObject() && !view.rootObject()->childItems().isEmpty(), 10000);
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+
+        // F11 in, F11 out, as the window itself reports.
+        QTest::keyClick(&view, Qt::Key_F11);
+        QTRY_VERIFY(view.windowStates().testFlag(Qt::WindowFullScreen));
+        QVERIFY(QCoro::waitFor(isFullScreen()));
+        QTest::keyClick(&view, Qt::Key_F11);
+        QTRY_VERIFY(!view.windowStates().testFlag(Qt::WindowFullScreen));
+        QVERIFY(!QCoro::waitFor(isFullScreen()));
+        QTRY_COMPARE(view.size(), QSize(1440, 900));
+    }
+};
+
+QTEST_MAIN(TstWindowController)
+#include "tst_windowcontroller.moc"
