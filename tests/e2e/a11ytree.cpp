@@ -3,9 +3,10 @@
 #include <QAccessibleActionInterface>
 #include <QMetaEnum>
 #include <QQuickItem>
-#include <QSet>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <array>
 
 namespace a11y {
 
@@ -67,13 +68,13 @@ QList<Node> showing(QWindow *window)
 
 bool isInteractive(const Node &node)
 {
-    static const QSet<QAccessible::Role> controls = {
-        QAccessible::Button,   QAccessible::CheckBox,    QAccessible::RadioButton,    QAccessible::ComboBox,
-        QAccessible::EditableText, QAccessible::PageTab, QAccessible::Slider,         QAccessible::SpinBox,
-        QAccessible::ButtonMenu,   QAccessible::ButtonDropDown, QAccessible::MenuItem, QAccessible::Link,
+    static constexpr std::array controls = {
+        QAccessible::Button,   QAccessible::CheckBox,       QAccessible::RadioButton,    QAccessible::ComboBox,
+        QAccessible::EditableText, QAccessible::PageTab,    QAccessible::Slider,         QAccessible::SpinBox,
+        QAccessible::ButtonMenu,   QAccessible::ButtonDropDown, QAccessible::MenuItem,   QAccessible::Link,
         QAccessible::Dial,
     };
-    if (controls.contains(node.role))
+    if (std::find(controls.begin(), controls.end(), node.role) != controls.end())
         return true;
     if (node.role == QAccessible::ListItem)
         return offers(node.iface, QAccessibleActionInterface::pressAction());
@@ -109,7 +110,7 @@ QAccessibleInterface *find(QWindow *window, const QString &name, QAccessible::Ro
 QAccessibleInterface *waitFor(QWindow *window, const QString &name, QAccessible::Role role, int timeoutMs)
 {
     QAccessibleInterface *found = nullptr;
-    QTest::qWaitFor([&] { return (found = find(window, name, role)) != nullptr; }, timeoutMs);
+    (void)QTest::qWaitFor([&] { return (found = find(window, name, role)) != nullptr; }, timeoutMs);
     return found;
 }
 
@@ -170,7 +171,9 @@ bool typeInto(QWindow *window, QAccessibleInterface *control, const QString &tex
     control->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
     if (!QTest::qWaitFor([control] { return control->state().focused; }, 2000))
         return false;
-    QTest::keyClicks(window, text);
+    // Key by key, as typed (the texts typed in tests are plain ASCII).
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
     return true;
 }
 
