@@ -32,12 +32,22 @@ QString roleName(QAccessible::Role role)
     return key ? QString::fromLatin1(key) : QString::number(int(role));
 }
 
+// What a screen reader says the node is called. Qt reports no name for a password field (its name could be
+// its text), so a screen reader falls back on its description there.
+QString spokenName(QAccessibleInterface *iface)
+{
+    const QString name = iface->text(QAccessible::Name);
+    if (name.isEmpty() && iface->state().passwordEdit)
+        return iface->text(QAccessible::Description);
+    return name;
+}
+
 void walk(QAccessibleInterface *iface, const QString &path, QList<Node> &out)
 {
     if (!iface || !iface->isValid() || iface->state().invisible)
         return;
     const QString here = path.isEmpty() ? labelOf(iface) : path + QLatin1Char('/') + labelOf(iface);
-    out.append({iface, iface->role(), iface->text(QAccessible::Name), here});
+    out.append({iface, iface->role(), spokenName(iface), here});
     for (int i = 0; i < iface->childCount(); ++i)
         walk(iface->child(i), here, out);
 }
@@ -128,7 +138,10 @@ QStringList focusableNames(QWindow *window)
 {
     QStringList out;
     for (const Node &node : showing(window)) {
-        if (isInteractive(node) && node.iface->state().focusable)
+        // Qt calls every button focusable; Tab skips one taken out of the chain on purpose (the password's
+        // show/hide toggle, which sits inside the field and is pressed with the mouse or a screen reader).
+        const auto *item = qobject_cast<const QQuickItem *>(node.iface->object());
+        if (isInteractive(node) && node.iface->state().focusable && item && item->activeFocusOnTab())
             out << node.name;
     }
     return out;
@@ -151,7 +164,7 @@ QStringList tabOrder(QWindow *window, int limit)
             break;
         if (!first)
             first = now;
-        out << now->text(QAccessible::Name);
+        out << spokenName(now);
     }
     return out;
 }

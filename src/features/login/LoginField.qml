@@ -4,7 +4,8 @@ import Quorvant
 
 // The sign-in form's text field: filled white, radius 16, a leading icon, a label that floats to the top
 // when the field has focus or text, and room for a trailing control. The label is what a screen reader calls
-// the field (it stands where a placeholder would).
+// the field (it stands where a placeholder would). A password field keeps its text from the screen reader, and
+// Qt then reports no name for it at all, so the label is its description too: that is what is read for it.
 TextField {
     id: field
     property string label
@@ -15,6 +16,7 @@ TextField {
 
     Accessible.role: Accessible.EditableText
     Accessible.name: label
+    Accessible.description: label
     Accessible.passwordEdit: echoMode === TextInput.Password || echoMode === TextInput.PasswordEchoOnEdit
 
     font: Qv.titleLarge
