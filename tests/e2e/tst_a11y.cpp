@@ -214,6 +214,7 @@ private slots:
         app->click("lobby.start");
         QVERIFY(waitShows(*app, "question.lock"));
         audit(*app, "question");
+        QVERIFY(waitShows(*app, "question.reveal"));
         app->click("question.reveal");
         QVERIFY(waitShows(*app, "question.next"));
         audit(*app, "reveal");
@@ -303,6 +304,8 @@ private slots:
         QVERIFY(waitShows(app, "login.screen"));
         // The settings outlive the session.
         QCOMPARE(app.container()->settingsController()->settings().textScale, 1.5);
+        // Signing out forgets the session in the secure store a turn later; let it finish before the store goes.
+        QTest::qWait(200);
     }
 
     void startThroughItsPressActionOpensTheAudiencePicker()
