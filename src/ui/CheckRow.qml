@@ -1,28 +1,21 @@
 import QtQuick
-import QtQuick.Templates as T
 import Quorvant
 
 // A row with a check box, a label and an optional trailing text. It shows `checked` as its owner sets it
 // and reports a press (click, Space, Enter, a screen reader's toggle) as clicked; the owner flips the value.
-T.AbstractButton {
+Pressable {
     id: row
     property string trailingText
 
     implicitWidth: Math.max(200, box.width + label.implicitWidth + trailing.implicitWidth + 48)
     implicitHeight: Math.max(64, label.implicitHeight + 16)
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
     leftPadding: 12
     rightPadding: 12
 
-    Accessible.role: Accessible.CheckBox
-    Accessible.name: trailingText !== "" ? text + ", " + trailingText : text
-    Accessible.checkable: true
-    Accessible.checked: checked
-    Accessible.onToggleAction: clicked()
-    Accessible.onPressAction: clicked()
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
+    accessibleRole: Accessible.CheckBox
+    accessibleName: trailingText !== "" ? text + ", " + trailingText : text
+    selected: checked
 
     contentItem: Item {
         implicitHeight: label.implicitHeight
@@ -45,6 +38,7 @@ T.AbstractButton {
             }
         }
         QvText {
+            Accessible.ignored: true
             id: label
             x: box.width + 16
             anchors.verticalCenter: parent.verticalCenter
@@ -56,6 +50,7 @@ T.AbstractButton {
             wrapMode: Text.WordWrap
         }
         QvText {
+            Accessible.ignored: true
             id: trailing
             visible: row.trailingText !== ""
             anchors.right: parent.right

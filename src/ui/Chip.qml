@@ -1,23 +1,14 @@
 import QtQuick
-import QtQuick.Templates as T
 import Quorvant
 
 // A choice chip: fully rounded, brand tint and a check mark when selected. Space or Enter chooses it.
-T.AbstractButton {
+Pressable {
     id: chip
-    property bool selected: false
+    accessibleRole: Accessible.RadioButton
 
     implicitWidth: row.implicitWidth + 28
     implicitHeight: Math.max(48, row.implicitHeight + 24)
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
-    Accessible.role: Accessible.RadioButton
-    Accessible.name: text
-    Accessible.checkable: true
-    Accessible.checked: selected
-    Accessible.onPressAction: clicked()
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
 
     contentItem: Item {
         Row {
@@ -33,6 +24,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
             }
             QvText {
+                Accessible.ignored: true
                 role: "titleSmall"
                 text: chip.text
                 color: chip.selected ? Qv.brand : Qv.ink

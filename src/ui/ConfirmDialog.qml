@@ -32,6 +32,7 @@ Dialog {
 
     header: QvText {
         objectName: "confirm.title"
+        Accessible.role: Accessible.Heading
         visible: text !== ""
         text: dialog.title
         role: "headlineSmall"

@@ -33,6 +33,7 @@ Item {
         Item { width: 1; height: 4 }
         QvText {
             objectName: "empty.title"
+            Accessible.role: Accessible.Heading
             width: parent.width
             role: "headlineSmall"
             text: pane.title

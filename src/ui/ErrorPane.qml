@@ -41,6 +41,7 @@ Item {
         }
         QvText {
             objectName: "error.title"
+            Accessible.role: Accessible.Heading
             width: parent.width
             role: "headlineSmall"
             text: L10n.somethingWentWrong

@@ -33,6 +33,8 @@ Rectangle {
         }
         QvText {
             objectName: "notice.text"
+            // The notice reads it out.
+            Accessible.ignored: true
             width: parent.width - icon.width - parent.spacing
             anchors.verticalCenter: parent.verticalCenter
             role: "titleMedium"

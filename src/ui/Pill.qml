@@ -1,7 +1,8 @@
 import QtQuick
 import Quorvant
 
-// A fully rounded label: optional icon, a gap, then the label on one line (elided when space runs out).
+// A fully rounded label: optional icon, a gap, then the label on one line (elided when space runs out). A
+// screen reader reads the whole label, even when it is cut on screen.
 Item {
     id: pill
     property string label
@@ -10,6 +11,9 @@ Item {
     // Transparent: the colour at 12 % opacity.
     property color backgroundColor: "transparent"
     property bool large: false
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label
 
     readonly property real padX: large ? 20 : 12
     readonly property real padY: large ? 10 : 6
@@ -38,6 +42,7 @@ Item {
         color: pill.color
     }
     QvText {
+        Accessible.ignored: true
         id: text
         x: pill.padX + pill.iconPart
         anchors.verticalCenter: parent.verticalCenter

@@ -99,6 +99,7 @@ T.Button {
             color: control.labelColor
         }
         QvText {
+            Accessible.ignored: true
             id: label
             visible: !control.iconOnly
             x: (parent.width - parent.groupWidth) / 2 + control.iconPart

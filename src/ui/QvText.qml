@@ -1,7 +1,8 @@
 import QtQuick
 import Quorvant
 
-// Text in one role of the type scale; follows the text size at once.
+// Text in one role of the type scale; follows the text size at once. Screen readers read it as static text; a
+// label inside a control that already carries it as its name sets Accessible.ignored.
 Text {
     property string role: "bodyMedium"
     // Overrides the role's weight when above 0.
@@ -24,4 +25,7 @@ Text {
     lineHeightMode: Text.ProportionalHeight
     color: Qv.ink
     textFormat: Text.PlainText
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

@@ -3,6 +3,8 @@ import Quorvant
 
 // The floating message bar: navy, 640 wide, white text in title medium, radius 16. One at a time;
 // it hides by itself unless it persists, and may carry one action ("Open") that closes it when tapped.
+// Screen readers announce it: it is a notification whose name is the message, and each new message shows it
+// afresh (screen readers read a notification when it appears; this Qt has no event to announce a text).
 Rectangle {
     id: bar
     objectName: "toast"
@@ -24,6 +26,9 @@ Rectangle {
         persist = persistent
         shownDurationMs = duration
         state = "shown"
+        // A message that replaces one still on screen is announced too.
+        announcer.visible = false
+        announcer.visible = true
         if (persist)
             hideTimer.stop()
         else
@@ -47,6 +52,14 @@ Rectangle {
     // A tap dismisses early (below the action, which takes its own taps).
     TapHandler { onTapped: bar.hide() }
 
+    Item {
+        id: announcer
+        objectName: "toast.announcer"
+        anchors.fill: parent
+        Accessible.role: Accessible.Notification
+        Accessible.name: bar.message
+    }
+
     QvText {
         id: label
         objectName: "toast.text"
@@ -57,6 +70,7 @@ Rectangle {
         color: "white"
         text: bar.message
         wrapMode: Text.WordWrap
+        Accessible.ignored: true
     }
 
     QvButton {

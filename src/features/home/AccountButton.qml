@@ -1,15 +1,16 @@
 import QtQuick
-import QtQuick.Templates as T
 import Quorvant
 
-// Who is signed in: avatar, name over email, and a chevron; a tap opens the settings.
-T.AbstractButton {
+// Who is signed in: avatar, name over email, and a chevron; a tap opens the settings. A screen reader hears
+// the name, then the email.
+Pressable {
     id: button
     objectName: "home.account"
     property string displayName
     property string email
 
-    hoverEnabled: true
+    accessibleName: displayName
+    accessibleDescription: email
     implicitWidth: row.implicitWidth + 24
     implicitHeight: Math.max(64, row.implicitHeight + 12)
 
@@ -28,6 +29,7 @@ T.AbstractButton {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 QvText {
+                    Accessible.ignored: true
                     objectName: "home.account.name"
                     role: "titleMedium"
                     text: button.displayName
@@ -35,6 +37,7 @@ T.AbstractButton {
                     elide: Text.ElideRight
                 }
                 QvText {
+                    Accessible.ignored: true
                     objectName: "home.account.email"
                     role: "bodySmall"
                     color: Qv.inkMuted
@@ -51,9 +54,13 @@ T.AbstractButton {
             }
         }
     }
-    background: Rectangle {
-        radius: 16
-        color: Qv.brand
-        opacity: button.down ? 0.12 : button.hovered ? 0.06 : 0
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: Qv.brand
+            opacity: button.down ? 0.12 : button.hovered ? 0.06 : 0
+        }
+        FocusRing { control: button }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import Quorvant
 
 // "Switch coaching": one row per coaching with a radio mark on the current one. Choosing a row closes the
@@ -45,12 +44,15 @@ Popup {
             }
             Repeater {
                 model: picker.companies
-                T.AbstractButton {
+                Pressable {
                     id: choice
                     objectName: "coaching." + modelData.companyId
                     width: column.width
                     implicitHeight: Math.max(64, texts.implicitHeight + 20)
-                    hoverEnabled: true
+                    accessibleRole: Accessible.RadioButton
+                    accessibleName: modelData.name
+                    accessibleDescription: modelData.roleName
+                    selected: modelData.companyId === picker.currentId
                     onClicked: {
                         picker.close()
                         picker.chosen(modelData.companyId)
@@ -62,8 +64,7 @@ Popup {
                             width: parent.width - 16
                             spacing: 16
                             Icon {
-                                name: modelData.companyId === picker.currentId ? "radio_button_checked"
-                                                                                 : "radio_button_unchecked"
+                                name: choice.selected ? "radio_button_checked" : "radio_button_unchecked"
                                 size: 28
                                 color: Qv.brand
                                 anchors.verticalCenter: parent.verticalCenter
@@ -73,12 +74,14 @@ Popup {
                                 width: parent.width - 28 - parent.spacing
                                 anchors.verticalCenter: parent.verticalCenter
                                 QvText {
+                                    Accessible.ignored: true
                                     width: parent.width
                                     role: "titleMedium"
                                     text: modelData.name
                                     wrapMode: Text.WordWrap
                                 }
                                 QvText {
+                                    Accessible.ignored: true
                                     width: parent.width
                                     visible: modelData.roleName !== ""
                                     role: "bodyMedium"
@@ -88,10 +91,14 @@ Popup {
                             }
                         }
                     }
-                    background: Rectangle {
-                        radius: 14
-                        color: Qv.brand
-                        opacity: choice.down ? 0.1 : choice.hovered ? 0.05 : 0
+                    background: Item {
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 14
+                            color: Qv.brand
+                            opacity: choice.down ? 0.1 : choice.hovered ? 0.05 : 0
+                        }
+                        FocusRing { control: choice; radiusInside: 14 }
                     }
                 }
             }

@@ -1,18 +1,17 @@
 import QtQuick
-import QtQuick.Templates as T
 import Quorvant
 
 // One tab of the home screen: brand label and an indicator as wide as the label when selected.
-T.AbstractButton {
+Pressable {
     id: tabButton
-    property bool selected: false
+    accessibleRole: Accessible.PageTab
 
-    hoverEnabled: true
     implicitWidth: label.implicitWidth + 48
     implicitHeight: Math.max(60, label.implicitHeight + 28)
 
     contentItem: Item {
         QvText {
+            Accessible.ignored: true
             id: label
             anchors.centerIn: parent
             role: "titleLarge"
@@ -30,8 +29,16 @@ T.AbstractButton {
             color: Qv.brand
         }
     }
-    background: Rectangle {
-        color: Qv.brand
-        opacity: tabButton.down ? 0.08 : tabButton.hovered ? 0.04 : 0
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            color: Qv.brand
+            opacity: tabButton.down ? 0.08 : tabButton.hovered ? 0.04 : 0
+        }
+        FocusRing {
+            control: tabButton
+            anchors.margins: 2
+            radiusInside: 12
+        }
     }
 }

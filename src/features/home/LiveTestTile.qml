@@ -12,8 +12,9 @@ QvCard {
     padding: 24
     tapAction: function () { tile.start() }
     accessibleName: card.title
-    // The Start button is the keyboard's way in; one stop per tile is enough.
+    // The Start button is the keyboard's and the screen reader's way in; one stop per tile is enough.
     activeFocusOnTab: false
+    Accessible.role: Accessible.Grouping
 
     Item {
         anchors.fill: parent
@@ -116,6 +117,8 @@ QvCard {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: L10n.startTest
+                // Five tiles give five "Start" buttons: a screen reader says which test each one starts.
+                accessibleName: L10n.startTest + " " + tile.card.title
                 iconName: "play_arrow"
                 onClicked: tile.start()
             }

@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Templates as T
 import Quorvant
 
 // One row of the settings dialog: a leading icon (30), a title with an optional subtitle, and an optional
-// trailing control. A row with a tap action reacts as a whole.
-T.AbstractButton {
+// trailing control. A row with a tap action reacts as a whole and reads as a button; any other row is the
+// group of its own control.
+Pressable {
     id: row
     property string iconName
     property string title
@@ -15,6 +15,9 @@ T.AbstractButton {
 
     hoverEnabled: tappable
     focusPolicy: tappable ? Qt.StrongFocus : Qt.NoFocus
+    accessibleRole: tappable ? Accessible.Button : Accessible.Grouping
+    accessibleName: title
+    accessibleDescription: subtitle
     implicitHeight: Math.max(72, content.implicitHeight + 20)
     leftPadding: 4
     rightPadding: 4
@@ -37,12 +40,14 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
                 QvText {
+                    Accessible.ignored: true
                     width: parent.width
                     role: "titleMedium"
                     text: row.title
                     wrapMode: Text.WordWrap
                 }
                 QvText {
+                    Accessible.ignored: true
                     width: parent.width
                     visible: row.subtitle !== ""
                     role: "bodyMedium"
@@ -66,9 +71,13 @@ T.AbstractButton {
             }
         }
     }
-    background: Rectangle {
-        radius: 14
-        color: Qv.brand
-        opacity: !row.tappable ? 0 : row.down ? 0.1 : row.hovered ? 0.05 : 0
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            radius: 14
+            color: Qv.brand
+            opacity: !row.tappable ? 0 : row.down ? 0.1 : row.hovered ? 0.05 : 0
+        }
+        FocusRing { control: row; radiusInside: 14 }
     }
 }

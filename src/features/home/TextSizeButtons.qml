@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Quorvant
 
 // The text size's segmented button: exactly one of 100 %, 125 %, 150 % and 175 % selected; a stored
@@ -29,18 +28,20 @@ Rectangle {
         id: row
         Repeater {
             model: segments.steps
-            T.AbstractButton {
+            Pressable {
                 id: segment
-                readonly property bool selected: Math.abs(segments.shown - modelData) < 1e-9
+                selected: Math.abs(segments.shown - modelData) < 1e-9
+                accessibleRole: Accessible.RadioButton
+                accessibleDescription: L10n.textSizeTitle
                 objectName: "settings.textSize." + Math.round(modelData * 100)
                 text: Math.round(modelData * 100) + "%"
                 implicitWidth: Math.max(88, label.implicitWidth + 36)
                 implicitHeight: Math.max(52, label.implicitHeight + 22)
-                hoverEnabled: true
                 onClicked: segments.chosen(modelData)
 
                 contentItem: Item {
                     QvText {
+                        Accessible.ignored: true
                         id: label
                         anchors.centerIn: parent
                         role: "titleMedium"
@@ -55,6 +56,11 @@ Rectangle {
                         radius: height / 2
                         color: segment.selected ? Qv.brandTint
                                                 : Qt.rgba(Qv.brand.r, Qv.brand.g, Qv.brand.b, segment.down ? 0.1 : segment.hovered ? 0.05 : 0)
+                    }
+                    FocusRing {
+                        control: segment
+                        anchors.margins: 2
+                        radius: height / 2
                     }
                     Rectangle {
                         visible: index > 0

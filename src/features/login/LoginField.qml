@@ -3,7 +3,9 @@ import QtQuick.Controls
 import Quorvant
 
 // The sign-in form's text field: filled white, radius 16, a leading icon, a label that floats to the top
-// when the field has focus or text, and room for a trailing control.
+// when the field has focus or text, and room for a trailing control. The label is what a screen reader calls
+// the field (it stands where a placeholder would). A password field keeps its text from the screen reader, and
+// Qt then reports no name for it at all, so the label is its description too: that is what is read for it.
 TextField {
     id: field
     property string label
@@ -11,6 +13,11 @@ TextField {
     property real trailingWidth: 0
 
     readonly property bool floating: activeFocus || text.length > 0
+
+    Accessible.role: Accessible.EditableText
+    Accessible.name: label
+    Accessible.description: label
+    Accessible.passwordEdit: echoMode === TextInput.Password || echoMode === TextInput.PasswordEchoOnEdit
 
     font: Qv.titleLarge
     color: Qv.ink
@@ -43,6 +50,8 @@ TextField {
 
     Text {
         id: labelText
+        // The field itself carries the label for screen readers.
+        Accessible.ignored: true
         text: field.label
         color: field.activeFocus ? Qv.brand : Qv.inkMuted
         font.family: Qv.fontFamily

@@ -51,6 +51,7 @@ Rectangle {
 
             QvText {
                 objectName: "login.title"
+                Accessible.role: Accessible.Heading
                 width: parent.width
                 role: "displaySmall"
                 text: L10n.signInTitle
@@ -120,6 +121,8 @@ Rectangle {
                 height: errorRow.implicitHeight + 32
                 radius: 14
                 color: Qv.dangerTint
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: controller.error
                 Row {
                     id: errorRow
                     x: 16
@@ -133,6 +136,8 @@ Rectangle {
                     }
                     QvText {
                         objectName: "login.error"
+                        // The box reads it out as an alert.
+                        Accessible.ignored: true
                         width: parent.width - 28 - parent.spacing
                         anchors.verticalCenter: parent.verticalCenter
                         role: "titleMedium"

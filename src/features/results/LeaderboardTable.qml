@@ -19,6 +19,7 @@ Item {
                                                   - correctWidth - timeWidth)
 
     component Cell: QvText {
+        Accessible.ignored: true
         property real cellWidth
         width: cellWidth
         maximumLineCount: 1
@@ -85,6 +86,7 @@ Item {
                     width: table.rankWidth
                     height: parent.height
                     QvText {
+                        Accessible.ignored: true
                         objectName: "leaderboard.rank"
                         visible: row.modelData.badge === Live.LiveBadge.None
                         anchors.verticalCenter: parent.verticalCenter

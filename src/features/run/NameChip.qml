@@ -34,6 +34,7 @@ Item {
             border.color: chip.joined ? Qt.rgba(Qv.aqua.r, Qv.aqua.g, Qv.aqua.b, 0.5) : Qv.stagePanel
         }
         QvText {
+            Accessible.ignored: true
             id: label
             anchors.centerIn: parent
             role: chip.joined ? "titleMedium" : "bodyMedium"

@@ -67,6 +67,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             color: Qt.rgba(1, 1, 1, 0.22)
             QvText {
+                Accessible.ignored: true
                 anchors.centerIn: parent
                 visible: !tile.isRight
                 role: "headlineMedium"
@@ -84,6 +85,7 @@ Item {
         }
 
         QvText {
+            Accessible.ignored: true
             id: label
             anchors.left: badge.right
             anchors.leftMargin: 18
@@ -119,6 +121,7 @@ Item {
                 spacing: 6
                 Icon { name: "person"; size: 26; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                 QvText {
+                    Accessible.ignored: true
                     id: countText
                     role: "titleLarge"
                     weight: Font.Bold

@@ -126,6 +126,7 @@ Item {
                     height: visible ? 48 : 0
                     text: L10n.cancelTest
                     contentItem: QvText {
+                        Accessible.ignored: true
                         leftPadding: cancelItem.leftPadding
                         role: "bodyLarge"
                         text: cancelItem.text

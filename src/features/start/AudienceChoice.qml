@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Templates as T
 import Quorvant
 
 // One audience choice: a tappable card with a radio mark, an icon tile, the title and the hint. Selected:
 // brand border 2.5 on brandTint; otherwise a line border 1.5 on white. Without a tap action (enabled
 // false) it shows at half opacity.
-T.AbstractButton {
+Pressable {
     id: choice
-    property bool selected: false
     property string iconName
     property string hint
 
@@ -16,18 +14,10 @@ T.AbstractButton {
 
     implicitWidth: 600
     implicitHeight: Math.max(96, row.implicitHeight + 40)
-    hoverEnabled: enabled
-    focusPolicy: Qt.StrongFocus
     opacity: enabled ? 1 : 0.5
 
-    Accessible.role: Accessible.RadioButton
-    Accessible.name: text
-    Accessible.description: hint
-    Accessible.checkable: true
-    Accessible.checked: selected
-    Accessible.onPressAction: if (enabled) clicked()
-    Keys.onReturnPressed: if (enabled) clicked()
-    Keys.onEnterPressed: if (enabled) clicked()
+    accessibleRole: Accessible.RadioButton
+    accessibleDescription: hint
 
     contentItem: Item {
         implicitHeight: row.implicitHeight
@@ -70,12 +60,14 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
                 QvText {
+                    Accessible.ignored: true
                     width: parent.width
                     role: "titleLarge"
                     text: choice.text
                     wrapMode: Text.WordWrap
                 }
                 QvText {
+                    Accessible.ignored: true
                     objectName: choice.objectName + ".hint"
                     width: parent.width
                     role: "bodyMedium"
