@@ -7,7 +7,7 @@
 
 #if QT_CONFIG(xcb)
 #include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
+#include "xcbatom.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,15 +20,6 @@ namespace {
 constexpr int kAttentionDelayMs = 600;
 
 #if QT_CONFIG(xcb)
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-}
-
 xcb_window_t rootOf(xcb_connection_t *c, xcb_window_t window)
 {
     xcb_get_geometry_reply_t *reply = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
@@ -44,7 +35,7 @@ void sendActiveWindow(xcb_connection_t *c, xcb_window_t root, xcb_window_t windo
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = atom(c, "_NET_ACTIVE_WINDOW");
+    event.type = internAtom(c, "_NET_ACTIVE_WINDOW");
     event.data.data32[0] = 1; // source: an application
     event.data.data32[1] = time;
     event.data.data32[2] = XCB_WINDOW_NONE;
@@ -63,8 +54,8 @@ void sendStartupRemove(xcb_connection_t *c, xcb_window_t root, xcb_window_t wind
         message += ch;
     }
     message += '\0';
-    const xcb_atom_t begin = atom(c, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = atom(c, "_NET_STARTUP_INFO");
+    const xcb_atom_t begin = internAtom(c, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = internAtom(c, "_NET_STARTUP_INFO");
     for (qsizetype offset = 0; offset < message.size(); offset += 20) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
@@ -108,9 +99,9 @@ quint32 serverTimeNow()
 // Whether a window manager runs that takes activation requests.
 bool managerTakesActivation(xcb_connection_t *c, xcb_window_t root)
 {
-    const xcb_atom_t wanted = atom(c, "_NET_ACTIVE_WINDOW");
+    const xcb_atom_t wanted = internAtom(c, "_NET_ACTIVE_WINDOW");
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
+        c, xcb_get_property(c, 0, root, internAtom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
     bool found = false;
     if (reply && reply->format == 32) {
         const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));

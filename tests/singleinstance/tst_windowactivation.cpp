@@ -8,21 +8,14 @@
 #include <QRasterWindow>
 #include <QtTest>
 
-#include <xcb/xcb.h>
+#include "xcbatom.h"
 
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+using qv::host::internAtom;
 
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-}
+namespace {
 
 // What reached the root window: the activation requests and the startup-notification text.
 struct RootListener {
@@ -48,10 +41,10 @@ struct RootListener {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-        activeWindow = atom(c, "_NET_ACTIVE_WINDOW");
-        infoBegin = atom(c, "_NET_STARTUP_INFO_BEGIN");
-        info = atom(c, "_NET_STARTUP_INFO");
-        supported = atom(c, "_NET_SUPPORTED");
+        activeWindow = internAtom(c, "_NET_ACTIVE_WINDOW");
+        infoBegin = internAtom(c, "_NET_STARTUP_INFO_BEGIN");
+        info = internAtom(c, "_NET_STARTUP_INFO");
+        supported = internAtom(c, "_NET_SUPPORTED");
         if (announceManager)
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, supported, XCB_ATOM_ATOM, 32, 1, &activeWindow);
         else
@@ -72,7 +65,7 @@ struct RootListener {
     quint32 now()
     {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const xcb_atom_t probe = atom(c, "_QV_TEST_TIME");
+        const xcb_atom_t probe = internAtom(c, "_QV_TEST_TIME");
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, probe, XCB_ATOM_STRING, 8, 0, nullptr);
         xcb_flush(c);
         quint32 time = 0;
