@@ -268,6 +268,14 @@ private slots:
         QTRY_COMPARE(passwordField->property("displayText").toString(), hidden);
         QVERIFY(passwordField->hasActiveFocus());
 
+        // Tab reaches the eye after the field, Space shows the password, Shift+Tab goes back to the field.
+        app.key(Qt::Key_Tab);
+        QTRY_VERIFY(app.find("login.togglePassword")->hasActiveFocus());
+        app.key(Qt::Key_Space);
+        QTRY_COMPARE(passwordField->property("displayText").toString(), password);
+        app.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(passwordField->hasActiveFocus());
+
         // Enter in the password signs in.
         app.key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(app.shows("home.screen"), 10000);

@@ -5,10 +5,10 @@
 #include "support/signalrscriptedserver.h"
 #include "support/signalrtaskwatch.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
@@ -451,6 +451,60 @@ private slots:
         QCOMPARE(pending->error, error);
         QCOMPARE(after, 0); // nothing after the bad record is read
         QCOMPARE(c->state(), HubConnection::State::Disconnected);
+    }
+
+    // A peer that streams without ever ending its message is dropped at 16 MiB instead of filling memory; a
+    // message just under the limit still arrives.
+    void dropsAServerThatNeverEndsItsMessage_data()
+    {
+        QTest::addColumn<Transport>("transport");
+        QTest::addColumn<bool>("rawEventLine");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<QString>("error");
+        const QString record = QStringLiteral("The server sent a message longer than 16 MiB.");
+        QTest::newRow("WebSocket frames") << Transport::WebSockets << false << 17 << record;
+        QTest::newRow("events") << Transport::ServerSentEvents << false << 17 << record;
+        QTest::newRow("polls") << Transport::LongPolling << false << 17 << record;
+        QTest::newRow("one event line")
+            << Transport::ServerSentEvents << true << 17 << "The server sent an event longer than 16 MiB.";
+        QTest::newRow("WebSocket under the limit") << Transport::WebSockets << false << 15 << QString();
+    }
+
+    void dropsAServerThatNeverEndsItsMessage()
+    {
+        QFETCH(Transport, transport);
+        QFETCH(bool, rawEventLine);
+        QFETCH(int, pieces);
+        QFETCH(QString, error);
+        SignalrScriptedServer server;
+        std::unique_ptr<HubConnection> c(builder(server, clientType(transport)).build());
+        QList<QJsonArray> seen;
+        c->on(QStringLiteral("m"), [&](const QJsonArray &a) { seen << a; });
+        QSignalSpy closed(c.get(), &HubConnection::closed);
+        startConnected(c.get());
+        if (QTest::currentTestFailed())
+            return;
+        // One long string argument of an invocation that never ends, sent a mebibyte at a time.
+        const QString mebibyte(1024 * 1024, QLatin1Char('x'));
+        server.sendText(QStringLiteral(R"({"type":1,"target":"m","arguments":[")"));
+        for (int i = 0; i < pieces; ++i) {
+            if (rawEventLine)
+                server.sendRaw(mebibyte.toLatin1());
+            else
+                server.sendText(mebibyte);
+            QCoreApplication::processEvents();
+        }
+        if (error.isEmpty()) {
+            server.sendText(QStringLiteral("\"]}\x1e"));
+            QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 20000);
+            QCOMPARE(seen.first().first().toString().size(), pieces * mebibyte.size());
+            QCOMPARE(c->state(), HubConnection::State::Connected);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 20000);
+        QCOMPARE(closed.first().first().toString(), error);
+        QCOMPARE(c->state(), HubConnection::State::Disconnected);
+        QVERIFY(seen.isEmpty());
     }
 
     void invokesAndSends_data() { addTransportColumn(); }

@@ -106,7 +106,8 @@ Rectangle {
                     anchors.right: parent.right
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    focusPolicy: Qt.NoFocus
+                    // Tab reaches it after the field; a click leaves the focus in the field.
+                    focusPolicy: Qt.TabFocus
                     onClicked: screen.passwordHidden = !screen.passwordHidden
                     ToolTip.visible: hovered
                     ToolTip.text: accessibleName

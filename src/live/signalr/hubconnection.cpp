@@ -6,6 +6,7 @@
 #include "websockettransport.h"
 
 #include "httpoutcome.h"
+#include "messagelimit.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -458,7 +459,17 @@ void HubConnection::onTransportReceived(const QString &text)
 {
     if (m_serverTimeoutTimer.isActive())
         m_serverTimeoutTimer.start();
-    m_buffer.append(text);
+    if (!m_buffer.append(text)) {
+        const QString error = QStringLiteral("The server sent a message longer than %1 MiB.")
+                                  .arg(MaxMessageLength / (1024 * 1024));
+        qCWarning(lcSignalr) << "Closing the connection:" << error;
+        m_buffer.clear();
+        if (!m_handshakeDone)
+            m_handshake.fail(SignalrException(error));
+        else
+            closeWithError(error);
+        return;
+    }
     if (!m_handshakeDone) {
         QString record;
         if (!m_buffer.takeOne(&record))

@@ -2,6 +2,7 @@
 
 #include "httpoutcome.h"
 #include "httpsendqueue.h"
+#include "messagelimit.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -83,6 +84,12 @@ void ServerSentEventsTransport::onReadyRead()
         emit received(data);
         if (!m_stream)
             return; // stopped from a handler
+    }
+    if (m_reader.overflowed()) {
+        dropStream();
+        m_sender->abort();
+        finish(QStringLiteral("The server sent an event longer than %1 MiB.")
+                   .arg(MaxMessageLength / (1024 * 1024)));
     }
 }
 

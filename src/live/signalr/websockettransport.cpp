@@ -1,5 +1,7 @@
 #include "websockettransport.h"
 
+#include "messagelimit.h"
+
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QWebSocket>
@@ -34,6 +36,7 @@ QUrl WebSocketTransport::socketUrl(const QUrl &url)
 void WebSocketTransport::open(const QUrl &url, const QString &accessToken)
 {
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    m_socket->setMaxAllowedIncomingMessageSize(quint64(MaxMessageLength));
     connect(m_socket, &QWebSocket::connected, this, &WebSocketTransport::markOpen);
     connect(m_socket, &QWebSocket::textMessageReceived, this, &WebSocketTransport::received);
     connect(m_socket, &QWebSocket::binaryMessageReceived, this,
