@@ -129,10 +129,19 @@ void AppDriver::ensureVisible(QQuickItem *item)
 
 void AppDriver::click(QQuickItem *item)
 {
-    if (!item) {
+    if (!clickIfStill(item))
+        qWarning("AppDriver: the item went away before it could be clicked");
+}
+
+bool AppDriver::clickIfStill(QQuickItem *target)
+{
+    if (!target) {
         qWarning("AppDriver: click on nothing");
-        return;
+        return true;
     }
+    // A screen can replace its controls while the driver waits for them to settle: the wait must not read a
+    // deleted item.
+    const QPointer<QQuickItem> item(target);
     // The screens take no input while one replaces another.
     const bool settled = QTest::qWaitFor(
         [this] {
@@ -147,14 +156,14 @@ void AppDriver::click(QQuickItem *item)
     // before it lands on whatever is there then (the popup's padding), so every reading waits for that pass; the
     // reading must also hold still, for items that an animation is still moving.
     QQuickWindow *window = m_view.get();
-    const auto centreOf = [item, window] {
+    const auto centreOf = [&item, window] {
         if (!QQuickTest::qWaitForPolish(window))
             qWarning("AppDriver: the window still has items to lay out");
-        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)) : QPointF();
     };
-    const auto settle = [&centreOf] {
+    const auto settle = [&centreOf, &item] {
         QPointF centre = centreOf();
-        for (int still = 0, tries = 0; still < 2 && tries < 100; ++tries) {
+        for (int still = 0, tries = 0; item && still < 2 && tries < 100; ++tries) {
             QTest::qWait(20);
             const QPointF now = centreOf();
             still = now == centre ? still + 1 : 0;
@@ -163,23 +172,35 @@ void AppDriver::click(QQuickItem *item)
         return centre;
     };
     QPointF centre = settle();
+    if (!item)
+        return false;
     ensureVisible(item);
     if (centreOf() != centre)
         centre = settle();
+    if (!item)
+        return false;
     // A point that a clipping parent cuts off goes to whatever lies under the clip.
     for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
         if (p->clip() && !p->contains(p->mapFromScene(centre)))
             qWarning().noquote() << "AppDriver:" << item->objectName() << "is clipped at" << centre << "by" << p;
     }
     QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    return true;
 }
 
 void AppDriver::click(const QString &objectName)
 {
-    QQuickItem *item = find(objectName);
-    if (!item)
-        qWarning().noquote() << "AppDriver: nothing named" << objectName;
-    click(item);
+    // A control that its screen re-created while the driver waited is looked up again by its name.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QQuickItem *item = find(objectName);
+        if (!item) {
+            qWarning().noquote() << "AppDriver: nothing named" << objectName;
+            return;
+        }
+        if (clickIfStill(item))
+            return;
+    }
+    qWarning().noquote() << "AppDriver:" << objectName << "kept going away before it could be clicked";
 }
 
 void AppDriver::key(Qt::Key key, Qt::KeyboardModifiers modifiers)

@@ -43,6 +43,9 @@ public:
     void signInWithKeys(const QString &email, const QString &password);
 
 private:
+    // Clicks the item once it holds still; false when it was deleted while the driver waited.
+    bool clickIfStill(QQuickItem *target);
+
     std::unique_ptr<QQuickView> m_view;
     QPointer<qv::Container> m_container;
 };

@@ -318,6 +318,8 @@ private slots:
         auto app = signedInApp();
         const LiveTestSession session = openNewRun(*app, everyType);
         QVERIFY(waitShows(*app, "lobby.start"));
+        // The lobby fades in over the connecting view, not over a second lobby that goes away after the fade.
+        QCOMPARE(app->findAll("lobby.start").size(), 1);
         QTest::qWait(400); // the lobby's fade-in
         app->click("lobby.start");
         QVERIFY(waitShows(*app, "question.reveal"));

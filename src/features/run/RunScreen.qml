@@ -89,7 +89,6 @@ Stage {
         // one question, and the move to the next question, keep one view.
         property int current: 0
         property string shownKey: ""
-        readonly property Component currentComponent: componentFor(stage.body)
 
         function layerAt(index) {
             if (index === 0)
@@ -97,18 +96,19 @@ Stage {
             return layer1
         }
 
+        // Called on every change of the stage. The layers hold plain values, not bindings: a layer bound to
+        // the stage would switch to the new view before the fade began, so the old view would fade out as a
+        // second copy of the new one (two lobbies, two start buttons, for the length of the fade).
         function follow() {
+            const component = componentFor(stage.body)
             if (shownKey === stage.fadeKey || shownKey === "") {
                 shownKey = stage.fadeKey
-                layerAt(current).sourceComponent = Qt.binding(function () { return bodyArea.currentComponent })
+                layerAt(current).sourceComponent = component
                 return
             }
             shownKey = stage.fadeKey
-            const leaving = layerAt(current)
-            const kept = leaving.sourceComponent
-            leaving.sourceComponent = kept // the old view stays as it was while it fades
             current = 1 - current
-            layerAt(current).sourceComponent = Qt.binding(function () { return bodyArea.currentComponent })
+            layerAt(current).sourceComponent = component
             fadeEnd.leavingIndex = 1 - current
             fadeEnd.restart()
         }
