@@ -486,7 +486,7 @@ private slots:
             return;
         // One long string argument of an invocation that never ends, sent a mebibyte at a time.
         const QString mebibyte(1024 * 1024, QLatin1Char('x'));
-        server.sendText(QStringLiteral(R"({"type":1,"target":"m","arguments":[")"));
+        server.sendText(QStringLiteral("{\"type\":1,\"target\":\"m\",\"arguments\":[\""));
         for (int i = 0; i < pieces; ++i) {
             if (rawEventLine)
                 server.sendRaw(mebibyte.toLatin1());
