@@ -28,6 +28,11 @@ public:
     std::optional<QString> failure;
 
     // Puts a new fake into the platform registry, which owns it, and gives it back.
+    FakeSecureStorage() = default;
+    FakeSecureStorage(const FakeSecureStorage &) = delete;
+    FakeSecureStorage &operator=(const FakeSecureStorage &) = delete;
+    ~FakeSecureStorage() override { *m_alive = false; }
+
     static FakeSecureStorage *install()
     {
         auto fake = std::make_unique<FakeSecureStorage>();
@@ -39,7 +44,7 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key, qv::SecureItemOptions options) override
     {
         calls.append({QStringLiteral("read"), key, options});
-        co_await nextTurn();
+        co_await nextTurn(m_alive);
         if (failure)
             throw qv::PlatformError(*failure);
         if (!items.contains(key))
@@ -50,7 +55,7 @@ public:
     QCoro::Task<void> write(QString key, QString value, qv::SecureItemOptions options) override
     {
         calls.append({QStringLiteral("write"), key, options});
-        co_await nextTurn();
+        co_await nextTurn(m_alive);
         if (failure)
             throw qv::PlatformError(*failure);
         items.insert(key, value);
@@ -59,18 +64,24 @@ public:
     QCoro::Task<void> remove(QString key, qv::SecureItemOptions options) override
     {
         calls.append({QStringLiteral("remove"), key, options});
-        co_await nextTurn();
+        co_await nextTurn(m_alive);
         if (failure)
             throw qv::PlatformError(*failure);
         items.remove(key);
     }
 
 private:
-    static QCoro::Task<void> nextTurn()
+    // A call still under way when the test puts a new fake in this one's place (the app's last settings write
+    // as a test ends) must not touch the fake it came from once that is gone.
+    static QCoro::Task<void> nextTurn(std::shared_ptr<bool> alive)
     {
         QTimer timer;
         timer.setSingleShot(true);
         timer.start(0);
         co_await timer;
+        if (!*alive)
+            throw qv::PlatformError(QStringLiteral("The keychain went away."));
     }
+
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
