@@ -79,8 +79,11 @@ void LiveHub::addCommand(const QString &name)
                                                   {QStringLiteral("PauseAuto"), &RunEngine::pauseAuto},
                                                   {QStringLiteral("ResumeAuto"), &RunEngine::resumeAuto}};
     const Command command = commands.value(name);
-    m_hub->addMethod(name, [this, command](const SignalrHubCall &call) {
-        return outcome((m_engine->*command)(call.user, runIdOf(call, 1)));
+    // The engine is captured itself: GCC's vptr check reads the closure as the hub when a member pointer is
+    // called through a captured this.
+    RunEngine *engine = m_engine;
+    m_hub->addMethod(name, [engine, command](const SignalrHubCall &call) {
+        return outcome((engine->*command)(call.user, runIdOf(call, 1)));
     });
 }
 
