@@ -460,8 +460,8 @@ void HubConnection::onTransportReceived(const QString &text)
     if (m_serverTimeoutTimer.isActive())
         m_serverTimeoutTimer.start();
     if (!m_buffer.append(text)) {
-        const QString error = QStringLiteral("The server sent a message longer than %1 MiB.")
-                                  .arg(MaxMessageLength / (1024 * 1024));
+        const QString error =
+            QStringLiteral("The server sent a message longer than %1 MiB.").arg(MaxMessageMiB);
         qCWarning(lcSignalr) << "Closing the connection:" << error;
         m_buffer.clear();
         if (!m_handshakeDone)

@@ -88,8 +88,7 @@ void ServerSentEventsTransport::onReadyRead()
     if (m_reader.overflowed()) {
         dropStream();
         m_sender->abort();
-        finish(QStringLiteral("The server sent an event longer than %1 MiB.")
-                   .arg(MaxMessageLength / (1024 * 1024)));
+        finish(QStringLiteral("The server sent an event longer than %1 MiB.").arg(MaxMessageMiB));
     }
 }
 
