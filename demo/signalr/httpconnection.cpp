@@ -385,7 +385,6 @@ void HttpConnection::upgrade(HttpExchange *exchange, HttpExchange::WebSocketRece
     QTcpSocket *socket = m_socket;
     m_socket = nullptr;
     disconnect(socket, nullptr, this, nullptr);
-    socket->setParent(nullptr);
     finishExchange(exchange);
     deleteLater();
     m_server->handOverWebSocket(socket, std::move(receiver));

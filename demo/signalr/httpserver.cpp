@@ -125,6 +125,9 @@ void HttpServer::dispatch(HttpExchange *exchange)
 
 void HttpServer::handOverWebSocket(QTcpSocket *socket, HttpExchange::WebSocketReceiver receiver)
 {
+    // The WebSocket server deletes the socket once it disconnects but never takes it as a child, and a
+    // QWebSocket does not own the socket it was upgraded from: one still open goes with this server.
+    socket->setParent(this);
     std::erase_if(m_pendingUpgrades, [socket](const PendingUpgrade &p) {
         return !p.socket || (p.port == socket->peerPort() && p.address == socket->peerAddress());
     });

@@ -17,6 +17,8 @@
 
 #include <QJSEngine>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QQmlEngine>
 
 namespace qv {
@@ -69,6 +71,18 @@ Container::Container(Overrides overrides, QObject *parent)
 
 Container::~Container()
 {
+    // Requests still under way end now, while everything their callers touch is still here: each caller
+    // resumes with "Operation canceled" instead of waiting for ever on a reply that goes with the network
+    // manager. A caller may start another request as it ends; a few rounds settle that.
+    for (int round = 0; m_http && round < 3; ++round) {
+        const QList<QNetworkReply *> replies = m_http->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+        if (replies.isEmpty())
+            break;
+        for (const QPointer<QNetworkReply> reply : replies) {
+            if (reply)
+                reply->abort();
+        }
+    }
     // Screens are gone by now; entries first, so nothing they started lands on a controller being deleted.
     m_entries.reset();
     if (currentContainer() == this)

@@ -100,6 +100,7 @@ private slots:
         QCOMPARE(value.value<AppSettings>().textScale, 1.5);
         QVERIFY(QMetaObject::invokeMethod(&controller, "setMuted", Q_ARG(bool, true)));
         QVERIFY(controller.settings().muted);
+        QTRY_VERIFY(storedSettings().has_value() && storedSettings()->muted);
     }
 };
 
