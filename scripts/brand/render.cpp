@@ -1,5 +1,6 @@
 // Renders an SVG to a PNG with the bundled fonts loaded: render <in.svg> <out.png> <fontdir> [<size>]
-// (a size makes a square image of that many pixels a side; otherwise the SVG's own size)
+// (a size N makes a square image N pixels a side, xN an image N pixels high as wide as the SVG's proportions
+// make it; otherwise the SVG's own size)
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -18,8 +19,17 @@ int main(int argc, char *argv[])
     QSvgRenderer svg(QString::fromLocal8Bit(argv[1]));
     if (!svg.isValid())
         return 1;
-    const int side = argc > 4 ? QByteArray(argv[4]).toInt() : 0;
-    QImage image(side > 0 ? QSize(side, side) : svg.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+    const QByteArray sizeArg = argc > 4 ? QByteArray(argv[4]) : QByteArray();
+    QSize size = svg.defaultSize();
+    if (sizeArg.startsWith('x')) {
+        const int height = sizeArg.mid(1).toInt();
+        size = QSize(qRound(double(height) * size.width() / size.height()), height);
+    } else if (sizeArg.toInt() > 0) {
+        size = QSize(sizeArg.toInt(), sizeArg.toInt());
+    }
+    if (size.isEmpty())
+        return 2;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -34,12 +34,11 @@ Rectangle {
                 spacing: 14
                 Image {
                     objectName: "home.icon"
-                    source: "qrc:/assets/brand/quorvant-icon.png"
+                    source: "qrc:/assets/brand/quorvant-icon-44.png" // drawn at its own size
                     width: 44
                     height: 44
                     fillMode: Image.PreserveAspectFit
                     smooth: true
-                    mipmap: true
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 QvText {

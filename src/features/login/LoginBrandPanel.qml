@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Quorvant
 
 // The wide sign-in screen's left half: what the program is for, on the brand gradient. Its texts are
@@ -8,22 +7,20 @@ Item {
     id: panel
     clip: true
 
-    Shape {
-        anchors.fill: parent
-        ShapePath {
-            strokeWidth: -1
-            fillGradient: LinearGradient {
-                x1: 0; y1: 0
-                x2: panel.width; y2: panel.height
-                GradientStop { position: 0.0; color: Qv.navy }
-                GradientStop { position: 0.62; color: Qv.stageViolet }
-                GradientStop { position: 1.0; color: Qv.brand }
-            }
-            startX: 0; startY: 0
-            PathLine { x: panel.width; y: 0 }
-            PathLine { x: panel.width; y: panel.height }
-            PathLine { x: 0; y: panel.height }
-            PathLine { x: 0; y: 0 }
+    // The brand gradient runs from the top left corner to the bottom right one. A rectangle with a vertical
+    // gradient, as long as that diagonal and turned onto it, covers the panel exactly (every corner lies on its
+    // edge) and draws the same colours with the plain vertex colours every screen uses, where a gradient shape
+    // would compile a pipeline of its own before the first frame.
+    Rectangle {
+        readonly property real diagonal: Math.sqrt(panel.width * panel.width + panel.height * panel.height)
+        anchors.centerIn: parent
+        width: diagonal > 0 ? 2 * panel.width * panel.height / diagonal + 4 : 0
+        height: diagonal
+        rotation: -Math.atan2(panel.width, panel.height) * 180 / Math.PI
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Qv.navy }
+            GradientStop { position: 0.62; color: Qv.stageViolet }
+            GradientStop { position: 1.0; color: Qv.brand }
         }
     }
 
@@ -42,12 +39,12 @@ Item {
 
             Image {
                 objectName: "login.logo"
-                source: "qrc:/assets/brand/quorvant-logo-on-dark.png"
+                // Drawn at its own size (the @2x file on a high-density screen).
+                source: "qrc:/assets/brand/quorvant-logo-on-dark-52.png"
                 height: 52
                 fillMode: Image.PreserveAspectFit
                 width: implicitHeight > 0 ? implicitWidth * 52 / implicitHeight : 200
                 smooth: true
-                mipmap: true
             }
             Item {
                 width: 1
