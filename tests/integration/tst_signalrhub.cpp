@@ -231,16 +231,19 @@ private slots:
         std::vector<std::shared_ptr<qv::SignalrTaskOutcome>> calls;
         int sinceConnect = 0;
         int drops = 0;
+        QString dropped;
         QTimer caller;
         connect(&caller, &QTimer::timeout, this, [&] {
             if (c->state() != HubConnection::State::Connected)
                 return;
             calls.push_back(watchTask(c->invoke(QStringLiteral("Add"), {int(calls.size()), 1})));
-            // Drop once a few calls went out on this connection, some of them still unanswered.
-            if (++sinceConnect >= 5 && drops < 20) {
+            // Drop once a few calls went out on this connection, some of them still unanswered. The client
+            // says it is connected until it notices the drop, so the same connection is not dropped twice.
+            if (++sinceConnect >= 5 && drops < 20 && c->connectionId() != dropped) {
                 ++drops;
                 sinceConnect = 0;
-                m_hub->dropConnection(c->connectionId());
+                dropped = c->connectionId();
+                m_hub->dropConnection(dropped);
             }
         });
         caller.start(2);
