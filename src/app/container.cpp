@@ -75,10 +75,14 @@ Container::~Container()
     // resumes with "Operation canceled" instead of waiting for ever on a reply that goes with the network
     // manager. A caller may start another request as it ends; a few rounds settle that.
     for (int round = 0; m_http && round < 3; ++round) {
-        const QList<QNetworkReply *> replies = m_http->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
-        if (replies.isEmpty())
+        QList<QPointer<QNetworkReply>> running;
+        for (QNetworkReply *reply : m_http->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+            if (reply->isRunning())
+                running << reply;
+        }
+        if (running.isEmpty())
             break;
-        for (const QPointer<QNetworkReply> reply : replies) {
+        for (const QPointer<QNetworkReply> &reply : running) {
             if (reply)
                 reply->abort();
         }

@@ -13,8 +13,5 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
 fi
 # QV_XVFB_ENV: NAME=value words (no spaces inside) for the command's environment only, not the display
 # server's.
-if [ -n "${QV_XVFB_ENV:-}" ]; then
-    # shellcheck disable=SC2086 # one word per setting
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" env $QV_XVFB_ENV "$@"
-fi
-exec xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+# shellcheck disable=SC2086 # one word per setting
+exec xvfb-run -a -s "-screen 0 1920x1080x24" env ${QV_XVFB_ENV:-} "$@"
