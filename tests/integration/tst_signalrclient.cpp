@@ -568,6 +568,47 @@ private slots:
         QCOMPARE(c->state(), HubConnection::State::Connected);
     }
 
+    // Qt sends a request again when its connection closes before the answer: a send the server already took
+    // would then arrive twice, and a poll sent again would leave the messages written to the lost one unread,
+    // so the invocation they answer would wait for ever. Such a request fails instead.
+    void asksNothingTwiceAfterALostAnswer_data()
+    {
+        QTest::addColumn<Transport>("transport");
+        QTest::addColumn<bool>("losePoll");
+        QTest::newRow("send, event stream") << Transport::ServerSentEvents << false;
+        QTest::newRow("send, long polling") << Transport::LongPolling << false;
+        QTest::newRow("poll") << Transport::LongPolling << true;
+    }
+
+    void asksNothingTwiceAfterALostAnswer()
+    {
+        QFETCH(Transport, transport);
+        QFETCH(bool, losePoll);
+        SignalrScriptedServer server;
+        connect(&server, &SignalrScriptedServer::recordReceived, &server, [&](const QJsonObject &m) {
+            if (m.value(QLatin1String("target")) == QLatin1String("Ask"))
+                server.sendRecord({{"type", 3}, {"invocationId", m.value(QLatin1String("invocationId"))}});
+        });
+        std::unique_ptr<HubConnection> c(builder(server, clientType(transport)).build());
+        QSignalSpy closed(c.get(), &HubConnection::closed);
+        startConnected(c.get());
+        if (QTest::currentTestFailed())
+            return;
+        if (losePoll) {
+            server.losePollAnswers = 1;
+            auto asked = watchTask(c->invoke(QStringLiteral("Ask")));
+            QTRY_VERIFY_WITH_TIMEOUT(asked->done, 10000);
+            QVERIFY(!asked->succeeded());
+            QCOMPARE(closed.count(), 1);
+        } else {
+            server.losePostAnswers = 1;
+            auto sent = watchTask(c->send(QStringLiteral("Note"), {QStringLiteral("x")}));
+            QTRY_VERIFY_WITH_TIMEOUT(sent->done, 10000);
+            QCOMPARE(sent->error, QStringLiteral("The connection closed before the server answered."));
+        }
+        QCOMPARE(server.receivedOfType(1).size(), 1);
+    }
+
     void answersServerInvocations_data() { addTransportColumn(); }
 
     void answersServerInvocations()

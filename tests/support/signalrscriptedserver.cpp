@@ -136,6 +136,12 @@ void SignalrScriptedServer::onHub(HttpExchange *e)
         return;
     }
     if (r.method == "POST") {
+        if (losePostAnswers > 0 && r.body.contains(R"("type":1)")) {
+            --losePostAnswers;
+            onClientText(QString::fromUtf8(r.body));
+            e->abort();
+            return;
+        }
         e->respond(HttpResponse::empty(postStatus));
         if (postStatus == 200)
             onClientText(QString::fromUtf8(r.body));
@@ -255,6 +261,12 @@ void SignalrScriptedServer::answerPoll()
     }
     if (m_pollQueue.isEmpty())
         return;
+    if (losePollAnswers > 0) {
+        --losePollAnswers;
+        m_pollQueue.clear();
+        std::exchange(m_poll, nullptr)->abort();
+        return;
+    }
     m_poll->respond(HttpResponse::text(std::exchange(m_pollQueue, {}), 200, "application/octet-stream"));
     m_poll = nullptr;
 }

@@ -48,6 +48,11 @@ public:
     std::optional<QString> handshakeAnswer = QStringLiteral("{}\x1e");
     // Answer to the client's POSTs (sends of the HTTP transports).
     int postStatus = 200;
+    // Answers lost on the way back: the next sends carrying an invocation are taken (their records received)
+    // and the next poll answers with messages are written (their messages gone), then each connection
+    // closes unanswered.
+    int losePostAnswers = 0;
+    int losePollAnswers = 0;
 
     // Every request in order (negotiations, upgrades, polls, POSTs, DELETEs).
     QList<HttpRequest> requests;

@@ -20,7 +20,10 @@ HttpOutcome HttpOutcome::read(QNetworkReply *reply)
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     r.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     r.error = reply->error();
-    r.errorString = reply->errorString();
+    // A body that may not go twice is how a request lost with its connection fails (Qt has no text for it).
+    r.errorString = r.error == QNetworkReply::ContentReSendError
+                        ? QStringLiteral("The connection closed before the server answered.")
+                        : reply->errorString();
     if (reply->isOpen())
         r.body = reply->readAll();
     return r;

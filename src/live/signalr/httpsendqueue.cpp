@@ -1,6 +1,7 @@
 #include "httpsendqueue.h"
 
 #include "httpoutcome.h"
+#include "oneshotbody.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -65,7 +66,7 @@ void HttpSendQueue::flush()
     SignalrTransport::authorize(request, m_accessToken);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain;charset=UTF-8"));
     request.setTransferTimeout(int(m_timeout.count()));
-    QNetworkReply *reply = m_network->post(request, m_queued.toUtf8());
+    QNetworkReply *reply = OneShotBody::post(m_network, request, m_queued.toUtf8());
     m_inFlight = reply;
     m_queued.clear();
     QPointer<HttpSendQueue> self(this);

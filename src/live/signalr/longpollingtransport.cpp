@@ -2,6 +2,7 @@
 
 #include "httpoutcome.h"
 #include "httpsendqueue.h"
+#include "oneshotbody.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
@@ -51,7 +52,7 @@ void LongPollingTransport::poll()
         finishLater(QStringLiteral("The network is gone."));
         return;
     }
-    m_poll = m_network->get(request);
+    m_poll = OneShotBody::get(m_network, request);
     connect(m_poll, &QNetworkReply::finished, this, &LongPollingTransport::onPollFinished);
 }
 
