@@ -5,23 +5,27 @@
 
 namespace qv::host {
 
-QtWindowController::QtWindowController(QWindow *window, const ScreenInfoPlugin *screens)
-    : m_window(window), m_screens(screens)
+QtWindowController::QtWindowController(QQuickView *view, const ScreenInfoPlugin *screens,
+                                       std::chrono::milliseconds showDeadline)
+    : m_view(view), m_screens(screens)
 {
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(showDeadline);
+    QObject::connect(&m_deadline, &QTimer::timeout, [this] { showNow(); });
 }
 
-QWindow *QtWindowController::window() const
+QQuickView *QtWindowController::view() const
 {
-    if (!m_window)
+    if (!m_view)
         throw PlatformError(QStringLiteral("the window is gone"));
-    return m_window;
+    return m_view;
 }
 
 void QtWindowController::ensureInitialized() {}
 
 QCoro::Task<void> QtWindowController::waitUntilReadyToShow(WindowOptions options)
 {
-    QWindow *w = window();
+    QQuickView *w = view();
     // Always start as a normal window, whatever state it was left in.
     w->setWindowStates(Qt::WindowNoState);
     if (options.size.isValid())
@@ -59,24 +63,50 @@ QCoro::Task<void> QtWindowController::waitUntilReadyToShow(WindowOptions options
 
 QCoro::Task<void> QtWindowController::show()
 {
-    window()->show();
+    QQuickView *v = view();
+    if (v->rootObject() || v->isVisible()) {
+        showNow();
+        co_return;
+    }
+    if (m_deadline.isActive())
+        co_return;
+    m_screenWait = QObject::connect(v, &QQuickView::statusChanged, &m_deadline, [this](QQuickView::Status s) {
+        if (s != QQuickView::Loading && s != QQuickView::Null)
+            showNow();
+    });
+    m_deadline.start();
     co_return;
 }
 
 QCoro::Task<void> QtWindowController::focus()
 {
-    window()->requestActivate();
+    QQuickView *v = view();
+    if (v->isVisible())
+        v->requestActivate();
+    else
+        m_focusAsked = true; // given when the window shows
     co_return;
+}
+
+void QtWindowController::showNow()
+{
+    m_deadline.stop();
+    QObject::disconnect(m_screenWait);
+    if (!m_view)
+        return;
+    m_view->show();
+    if (std::exchange(m_focusAsked, false))
+        m_view->requestActivate();
 }
 
 QCoro::Task<bool> QtWindowController::isFullScreen()
 {
-    co_return window()->windowStates().testFlag(Qt::WindowFullScreen);
+    co_return view()->windowStates().testFlag(Qt::WindowFullScreen);
 }
 
 QCoro::Task<void> QtWindowController::setFullScreen(bool fullScreen)
 {
-    QWindow *w = window();
+    QQuickView *w = view();
     if (fullScreen)
         w->showFullScreen();
     else

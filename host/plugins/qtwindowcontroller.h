@@ -3,7 +3,9 @@
 #include "app/platform/windowcontrollerplugin.h"
 
 #include <QPointer>
-#include <QWindow>
+#include <QQuickView>
+#include <QTimer>
+#include <chrono>
 
 namespace qv {
 class ScreenInfoPlugin;
@@ -11,9 +13,18 @@ class ScreenInfoPlugin;
 
 namespace qv::host {
 
+// The window controller of the one Qt Quick window.
+//
+// A request to show the window takes effect once the view holds its first screen, so the first frame the
+// desktop shows is that screen: an empty window shown earlier would hold up start-up while its own first
+// frame is drawn (the GUI thread waits for the first frame of a newly exposed window). A first screen that
+// takes longer than `showDeadline` (a keyring asking to be unlocked) does not keep the window hidden.
 class QtWindowController : public WindowControllerPlugin {
 public:
-    QtWindowController(QWindow *window, const ScreenInfoPlugin *screens);
+    static constexpr std::chrono::milliseconds DefaultShowDeadline{1500};
+
+    QtWindowController(QQuickView *view, const ScreenInfoPlugin *screens,
+                       std::chrono::milliseconds showDeadline = DefaultShowDeadline);
 
     void ensureInitialized() override;
     QCoro::Task<void> waitUntilReadyToShow(WindowOptions options) override;
@@ -23,10 +34,15 @@ public:
     QCoro::Task<void> setFullScreen(bool fullScreen) override;
 
 private:
-    QWindow *window() const;
+    QQuickView *view() const;
+    void showNow();
 
-    QPointer<QWindow> m_window;
+    QPointer<QQuickView> m_view;
     const ScreenInfoPlugin *m_screens;
+    bool m_focusAsked = false;
+    // The wait for the first screen, and its deadline.
+    QMetaObject::Connection m_screenWait;
+    QTimer m_deadline;
 };
 
 } // namespace qv::host

@@ -10,9 +10,11 @@
 
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qv;
+using namespace std::chrono_literals;
 
 class TstWindowController : public QObject {
     Q_OBJECT
@@ -59,6 +61,37 @@ private slots:
         QTRY_VERIFY(!view.windowStates().testFlag(Qt::WindowFullScreen));
         QVERIFY(!QCoro::waitFor(isFullScreen()));
         QTRY_COMPARE(view.size(), QSize(1440, 900));
+    }
+
+    // The window shows with its first screen, not empty before it; a screen that is late (a keyring asking
+    // to be unlocked) does not keep it hidden past the deadline. The focus asked meanwhile comes with it.
+    void showsWithItsFirstScreen_data()
+    {
+        QTest::addColumn<bool>("screenComes");
+        QTest::newRow("the screen comes") << true;
+        QTest::newRow("the screen is late") << false;
+    }
+
+    void showsWithItsFirstScreen()
+    {
+        QFETCH(bool, screenComes);
+        QTemporaryDir dir;
+        QFile screen(dir.filePath(QStringLiteral("Screen.qml")));
+        QVERIFY(screen.open(QIODevice::WriteOnly));
+        screen.write("import QtQuick\nRectangle { color: \"white\" }\n");
+        screen.close();
+
+        QQuickView view;
+        host::QtWindowController controller(&view, nullptr, screenComes ? 60s : 400ms);
+        QCoro::waitFor(controller.show());
+        QCoro::waitFor(controller.focus());
+        QTest::qWait(200);
+        QVERIFY(!view.isVisible());
+        if (screenComes)
+            view.setSource(QUrl::fromLocalFile(screen.fileName()));
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QCOMPARE(view.rootObject() != nullptr, screenComes);
     }
 };
 
