@@ -82,7 +82,8 @@ private slots:
         screen.close();
 
         QQuickView view;
-        host::QtWindowController controller(&view, nullptr, screenComes ? 60s : 400ms);
+        const auto deadline = screenComes ? 60s : host::QtWindowController::DefaultShowDeadline;
+        host::QtWindowController controller(&view, nullptr, deadline);
         QCoro::waitFor(controller.show());
         QCoro::waitFor(controller.focus());
         QTest::qWait(200);
