@@ -12,8 +12,9 @@ namespace qv::signalr {
 // A request body that cannot be rewound. Qt sends a request again, unasked, when its connection closes
 // before the answer begins; for the connection's sends and polls that is wrong: a send the server already
 // ran would run twice, and a poll sent again leaves the messages written to the lost one unread for good.
-// Qt has to rewind the body before sending again; refused, it fails the request instead, and the
-// transport ends as it does on any failed request. An empty body carries the same refusal for a GET.
+// Qt has to rewind the body before sending again; refused, it fails the request instead, as it fails any
+// request whose connection is lost (a send's invocation fails; a failed poll ends the transport). An empty
+// body carries the same refusal for a GET.
 class OneShotBody : public QIODevice {
     Q_OBJECT
 public:
