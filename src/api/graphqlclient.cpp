@@ -34,7 +34,11 @@ QCoro::Task<QJsonObject> GraphqlClient::query(QString operation, QJsonObject var
     const QJsonObject payload{{QStringLiteral("query"), operation}, {QStringLiteral("variables"), variables}};
     const QByteArray verb("POST");
     const QByteArray body = QJsonDocument(payload).toJson(QJsonDocument::Compact);
-    const HttpAnswer answer = co_await httpExchange(m_http, request, verb, body, m_timeout);
+    // A mutation whose answer was lost may have run: it must not run again (a second run started, invitations
+    // sent twice).
+    const Resend resend =
+        operation.trimmed().startsWith(QLatin1String("mutation")) ? Resend::Never : Resend::Allowed;
+    const HttpAnswer answer = co_await httpExchange(m_http, request, verb, body, m_timeout, resend);
 
     ServerClock::note(answer.date);
     co_return graphqlData(answer);

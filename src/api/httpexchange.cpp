@@ -1,6 +1,7 @@
 #include "httpexchange.h"
 
 #include "networkexception.h"
+#include "oneshotbody.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -23,12 +24,14 @@ QString timeoutText(std::chrono::milliseconds timeout)
 } // namespace
 
 QCoro::Task<HttpAnswer> httpExchange(QNetworkAccessManager *http, QNetworkRequest request, QByteArray verb,
-                                     QByteArray body, std::chrono::milliseconds timeout)
+                                     QByteArray body, std::chrono::milliseconds timeout, Resend resend)
 {
     if (!http)
         throw NetworkException(QStringLiteral("No HTTP client"));
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        http->sendCustomRequest(request, verb, body), [](QNetworkReply *r) { r->deleteLater(); });
+        resend == Resend::Never ? OneShotBody::send(http, request, verb, std::move(body))
+                                : http->sendCustomRequest(request, verb, body),
+        [](QNetworkReply *r) { r->deleteLater(); });
 
     // Qt reports a time-out and an abort alike (OperationCanceledError); the flag tells them apart.
     auto timedOut = std::make_shared<bool>(false);
@@ -49,8 +52,11 @@ QCoro::Task<HttpAnswer> httpExchange(QNetworkAccessManager *http, QNetworkReques
     if (*timedOut)
         throw NetworkException(timeoutText(timeout));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
+    if (!status.isValid()) {
+        if (reply->error() == QNetworkReply::ContentReSendError)
+            throw NetworkException(OneShotBody::lostAnswerText());
         throw NetworkException(reply->errorString());
+    }
 
     HttpAnswer answer;
     answer.status = status.toInt();

@@ -261,6 +261,37 @@ private slots:
         QVERIFY(!error->cause().contains("timed out"));
     }
 
+    // Qt sends a request again by itself when its connection closes before any answer. A query may go again
+    // (nothing was lost, or it fell on a connection the server was just closing); a mutation may already have
+    // run and must not run twice.
+    void aLostAnswerIsAskedAgainOnlyForAQuery_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("again");
+        QTest::newRow("query") << "query Q { x }" << true;
+        QTest::newRow("mutation") << "  mutation Start { start }" << false;
+    }
+
+    void aLostAnswerIsAskedAgainOnlyForAQuery()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, again);
+        m_server->enqueue("/graphql", ScriptedReply::closing());
+        m_server->setReply("/graphql", ScriptedReply::json(200, parse(R"({"data":{"x":1}})")));
+        GraphqlClient client(&m_http, m_server->url("/graphql"), fixedToken(std::nullopt));
+        auto outcome = run(client.query(operation));
+        QVERIFY(outcome->done);
+        if (again) {
+            QVERIFY(outcome->value);
+            QCOMPARE(m_server->count("/graphql"), 2);
+            return;
+        }
+        const auto error = outcome->errorAs<NetworkException>();
+        QVERIFY(error);
+        QCOMPARE(error->cause(), QStringLiteral("The connection closed before the server answered."));
+        QCOMPARE(m_server->count("/graphql"), 1);
+    }
+
 private:
     QNetworkAccessManager m_http;
     std::unique_ptr<ScriptedHttpServer> m_server;

@@ -1,5 +1,6 @@
 #include "httpoutcome.h"
 
+#include "api/oneshotbody.h"
 #include "pendingresult.h"
 
 namespace qv::signalr {
@@ -20,10 +21,8 @@ HttpOutcome HttpOutcome::read(QNetworkReply *reply)
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     r.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     r.error = reply->error();
-    // A body that may not go twice is how a request lost with its connection fails (Qt has no text for it).
-    r.errorString = r.error == QNetworkReply::ContentReSendError
-                        ? QStringLiteral("The connection closed before the server answered.")
-                        : reply->errorString();
+    r.errorString =
+        r.error == QNetworkReply::ContentReSendError ? OneShotBody::lostAnswerText() : reply->errorString();
     if (reply->isOpen())
         r.body = reply->readAll();
     return r;

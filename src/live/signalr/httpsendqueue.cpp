@@ -1,7 +1,7 @@
 #include "httpsendqueue.h"
 
+#include "api/oneshotbody.h"
 #include "httpoutcome.h"
-#include "oneshotbody.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -66,7 +66,8 @@ void HttpSendQueue::flush()
     SignalrTransport::authorize(request, m_accessToken);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain;charset=UTF-8"));
     request.setTransferTimeout(int(m_timeout.count()));
-    QNetworkReply *reply = OneShotBody::post(m_network, request, m_queued.toUtf8());
+    QNetworkReply *reply =
+        OneShotBody::send(m_network, request, QByteArrayLiteral("POST"), m_queued.toUtf8());
     m_inFlight = reply;
     m_queued.clear();
     QPointer<HttpSendQueue> self(this);

@@ -1,8 +1,8 @@
 #include "longpollingtransport.h"
 
+#include "api/oneshotbody.h"
 #include "httpoutcome.h"
 #include "httpsendqueue.h"
-#include "oneshotbody.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
@@ -52,7 +52,7 @@ void LongPollingTransport::poll()
         finishLater(QStringLiteral("The network is gone."));
         return;
     }
-    m_poll = OneShotBody::get(m_network, request);
+    m_poll = OneShotBody::send(m_network, request, QByteArrayLiteral("GET"), QByteArray());
     connect(m_poll, &QNetworkReply::finished, this, &LongPollingTransport::onPollFinished);
 }
 

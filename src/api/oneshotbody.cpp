@@ -5,7 +5,7 @@
 #include <QNetworkRequest>
 #include <cstring>
 
-namespace qv::signalr {
+namespace qv {
 
 OneShotBody::OneShotBody(QByteArray data, QObject *parent) : QIODevice(parent), m_data(std::move(data))
 {
@@ -32,21 +32,13 @@ qint64 OneShotBody::writeData(const char *, qint64)
     return -1;
 }
 
-QNetworkReply *OneShotBody::post(QNetworkAccessManager *network, const QNetworkRequest &request,
-                                 QByteArray data)
+QNetworkReply *OneShotBody::send(QNetworkAccessManager *network, const QNetworkRequest &request,
+                                 const QByteArray &verb, QByteArray data)
 {
     auto *body = new OneShotBody(std::move(data));
-    QNetworkReply *reply = network->post(request, body);
+    QNetworkReply *reply = network->sendCustomRequest(request, verb, body);
     body->setParent(reply);
     return reply;
 }
 
-QNetworkReply *OneShotBody::get(QNetworkAccessManager *network, const QNetworkRequest &request)
-{
-    auto *body = new OneShotBody(QByteArray());
-    QNetworkReply *reply = network->sendCustomRequest(request, QByteArrayLiteral("GET"), body);
-    body->setParent(reply);
-    return reply;
-}
-
-} // namespace qv::signalr
+} // namespace qv
