@@ -52,11 +52,8 @@ QCoro::Task<HttpAnswer> httpExchange(QNetworkAccessManager *http, QNetworkReques
     if (*timedOut)
         throw NetworkException(timeoutText(timeout));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        if (reply->error() == QNetworkReply::ContentReSendError)
-            throw NetworkException(OneShotBody::lostAnswerText());
-        throw NetworkException(reply->errorString());
-    }
+    if (!status.isValid())
+        throw NetworkException(OneShotBody::errorTextOf(*reply));
 
     HttpAnswer answer;
     answer.status = status.toInt();

@@ -32,6 +32,13 @@ qint64 OneShotBody::writeData(const char *, qint64)
     return -1;
 }
 
+QString OneShotBody::errorTextOf(const QNetworkReply &reply)
+{
+    if (reply.error() == QNetworkReply::ContentReSendError)
+        return QStringLiteral("The connection closed before the server answered.");
+    return reply.errorString();
+}
+
 QNetworkReply *OneShotBody::send(QNetworkAccessManager *network, const QNetworkRequest &request,
                                  const QByteArray &verb, QByteArray data)
 {

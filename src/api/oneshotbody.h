@@ -26,11 +26,9 @@ public:
     bool seek(qint64 pos) override;
     bool reset() override { return false; }
 
-    // What to report for a reply that failed because its body would not go twice (Qt has no text for it).
-    static QString lostAnswerText()
-    {
-        return QStringLiteral("The connection closed before the server answered.");
-    }
+    // The reply's error text; for one that failed because its body would not go twice, a text of our own
+    // (Qt has none for it).
+    static QString errorTextOf(const QNetworkReply &reply);
     // Sends the request with the data as a one-shot body owned by the reply.
     static QNetworkReply *send(QNetworkAccessManager *network, const QNetworkRequest &request,
                                const QByteArray &verb, QByteArray data);

@@ -21,8 +21,7 @@ HttpOutcome HttpOutcome::read(QNetworkReply *reply)
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     r.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     r.error = reply->error();
-    r.errorString =
-        r.error == QNetworkReply::ContentReSendError ? OneShotBody::lostAnswerText() : reply->errorString();
+    r.errorString = OneShotBody::errorTextOf(*reply);
     if (reply->isOpen())
         r.body = reply->readAll();
     return r;
