@@ -144,7 +144,7 @@ public:
     Q_INVOKABLE static QString optionLetter(int index);
     static QVariantList shadow();
     static QString fontFamily() { return QStringLiteral("PublicSans"); }
-    static QString iconFamily() { return QStringLiteral("Material Icons"); }
+    static QString iconFamily() { return QStringLiteral("Quorvant Icons"); }
 
     qreal textScale() const { return m_textScale; }
     void setTextScale(qreal scale);

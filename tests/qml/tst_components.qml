@@ -239,6 +239,21 @@ Item {
             compare(Qv.displayLarge.weight, 800)
         }
 
+        // Icon names are ligatures of the bundled icon face: each one draws as a single square glyph. Without
+        // that face (or with a face lacking the icon) the name is drawn as a word.
+        function test_iconNamesDrawAsOneGlyph_data() {
+            return ["mail", "lock", "visibility", "notifications_active", "timer", "emoji_events"].map(
+                name => ({ tag: name, name: name }))
+        }
+
+        function test_iconNamesDrawAsOneGlyph(data) {
+            verify(Qt.fontFamilies().indexOf(Qv.iconFamily) >= 0)
+            const metrics = createTemporaryQmlObject(
+                "import QtQuick; TextMetrics { font.family: \"" + Qv.iconFamily + "\"; font.pixelSize: 24 }", host)
+            metrics.text = data.name
+            compare(metrics.advanceWidth, 24)
+        }
+
         function test_buttonKinds_data() {
             return [
                 { tag: "filled", kind: "filled", danger: false, width: 120, height: 64, border: 0 },
