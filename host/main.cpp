@@ -21,10 +21,11 @@ int main(int argc, char *argv[])
     qv::DebugLog::install();
     // Qt Quick packs small images into one shared texture, by default as large as the window rounded up to
     // powers of two (2048 by 1024 pixels at the program's size: 8 MB, cleared before the first frame). The
-    // screens' small images (the brand, icons) need a fraction of it; larger ones get textures of their own.
+    // screens' small images (the brand mark) fit in a quarter megabyte; an image wider or taller than half the
+    // atlas side (the sign-in logo) gets a texture of its own, of its own size.
     for (const char *side : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"}) {
         if (!qEnvironmentVariableIsSet(side))
-            qputenv(side, "512");
+            qputenv(side, "256");
     }
     // Taken before the platform integration reads it out of the environment.
     const QByteArray launchToken = qv::host::SingleInstance::launchTokenFromEnvironment();
