@@ -6,6 +6,7 @@
 #include <QJSEngine>
 #include <QPalette>
 #include <QQuickStyle>
+#include <QResource>
 #include <array>
 #include <cmath>
 
@@ -61,6 +62,17 @@ const QStringList &fontFiles()
     return files;
 }
 
+// The faces are stored uncompressed in the resources, so the font database reads them where they lie instead
+// of from a copy on the heap; a compressed one is read through a copy.
+int addFont(const QString &file)
+{
+    const QResource resource(file);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return QFontDatabase::addApplicationFont(file);
+    return QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
+}
+
 } // namespace
 
 Qv::Qv(QObject *parent) : QObject(parent)
@@ -100,7 +112,7 @@ void Qv::loadFonts()
 {
     QString family;
     for (const QString &file : fontFiles()) {
-        const int id = QFontDatabase::addApplicationFont(file);
+        const int id = addFont(file);
         if (id < 0) {
             qWarning().noquote() << "Font not loaded:" << file;
             continue;
