@@ -248,8 +248,8 @@ Item {
 
         function test_iconNamesDrawAsOneGlyph(data) {
             verify(Qt.fontFamilies().indexOf(Qv.iconFamily) >= 0)
-            const metrics = createTemporaryQmlObject(
-                "import QtQuick; TextMetrics { font.family: \"" + Qv.iconFamily + "\"; font.pixelSize: 24 }", host)
+            const metrics = createTemporaryQmlObject("import QtQuick; TextMetrics { font.pixelSize: 24 }", host)
+            metrics.font.family = Qv.iconFamily
             metrics.text = data.name
             compare(metrics.advanceWidth, 24)
         }
