@@ -4,7 +4,7 @@
 #include "app/debuglog.h"
 #include "app/platform/platform.h"
 #include "firstframeexit.h"
-#include "plugins/qtaudioplayer.h"
+#include "plugins/moduleaudioplayerplugin.h"
 #include "plugins/qtkeychainstorage.h"
 #include "plugins/qtscreeninfo.h"
 #include "plugins/qturlopener.h"
@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
 
         auto screens = std::make_unique<qv::host::QtScreenInfo>();
         auto *screenInfo = screens.get();
-        qv::Platform::registerAudioPlayer(std::make_unique<qv::host::QtAudioPlayerPlugin>());
+        qv::Platform::registerAudioPlayer(std::make_unique<qv::host::ModuleAudioPlayerPlugin>());
         qv::Platform::registerSecureStorage(std::make_unique<qv::host::QtKeychainStorage>());
         qv::Platform::registerScreenInfo(std::move(screens));
         qv::Platform::registerUrlOpener(std::make_unique<qv::host::QtUrlOpener>());

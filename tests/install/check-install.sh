@@ -36,6 +36,13 @@ runpath=$(readelf -d "$exe" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
 case "$runpath" in
   *"$build"*|"") fail "run path of the installed program is '$runpath'" ;;
 esac
+# The sound player is a module loaded with the first sound: installed beside the App library (where the
+# program's run path finds it), finding its own libraries, and not loaded at start.
+module=$(find "$prefix" -name libQvAudioPlayer.so)
+[ -n "$module" ] && [ -f "$(dirname "$module")/libApp.so" ] || fail "the sound module is not beside the App library"
+missing=$(env -u LD_LIBRARY_PATH ldd "$module" | grep 'not found')
+[ -z "$missing" ] || fail "the sound module lacks: $missing"
+! readelf -d "$exe" "$(dirname "$module")/libApp.so" | grep -q 'NEEDED.*Multimedia' || fail "Qt Multimedia is loaded at start"
 
 # The installed program finds its library and QML module by itself and draws its first screen.
 runtime=$(mktemp -d -p "$prefix")

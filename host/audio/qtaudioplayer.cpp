@@ -1,4 +1,4 @@
-#include "plugins/qtaudioplayer.h"
+#include "audio/qtaudioplayer.h"
 
 #include "app/platform/platformerror.h"
 
