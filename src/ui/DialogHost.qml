@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quorvant
 
 // Draws what Dialogs asks for: one ConfirmDialog per question (modal, stacked) and the one message bar.
@@ -15,15 +15,15 @@ Item {
     anchors.fill: parent
     z: 1000
 
-    Component {
-        id: confirmComponent
-        ConfirmDialog {}
-    }
+    // The window's popup layer.
+    readonly property Item overlay: T.Overlay.overlay
+    // Loaded with the first question, so the dialog's controls are not loaded before the first screen.
+    property Component confirmComponent: null
 
     // In the popup layer above every dialog, so a message shows over an open modal dialog too.
     Toast {
         id: messageBar
-        parent: host.Overlay.overlay ? host.Overlay.overlay : host
+        parent: host.overlay ? host.overlay : host
         z: 10000
         property int messageId: 0
         onActionTriggered: Dialogs.act(messageId)
@@ -32,9 +32,17 @@ Item {
     Connections {
         target: Dialogs
         function onConfirmRequested(id, title, message, confirmLabel, danger) {
-            const dialog = confirmComponent.createObject(host, {
+            if (!host.confirmComponent)
+                host.confirmComponent = Qt.createComponent("ConfirmDialog.qml")
+            const dialog = host.confirmComponent.createObject(host, {
                 title: title, message: message, confirmLabel: confirmLabel, danger: danger
             })
+            if (!dialog) {
+                // Never left waiting: a dialog that cannot be shown answers as if cancelled.
+                console.warn("Confirm dialog:", host.confirmComponent.errorString())
+                Dialogs.answer(id, false)
+                return
+            }
             host.dialogs = host.dialogs.concat([dialog])
             dialog.answered.connect(value => {
                 host.dialogs = host.dialogs.filter(d => d !== dialog)

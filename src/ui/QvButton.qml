@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Quorvant
 
@@ -67,9 +66,9 @@ T.Button {
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
 
-    ToolTip.visible: iconOnly && hovered && accessibleName !== ""
-    ToolTip.text: accessibleName
-    ToolTip.delay: 400
+    T.ToolTip.visible: iconOnly && hovered && accessibleName !== ""
+    T.ToolTip.text: accessibleName
+    T.ToolTip.delay: 400
 
     readonly property bool showsIcon: iconName !== "" || busy
     readonly property real iconPart: iconOnly ? iconSize : showsIcon ? iconSize + 10 : 0
@@ -89,14 +88,17 @@ T.Button {
             size: control.iconSize
             color: control.labelColor
         }
-        Spinner {
-            objectName: "button.spinner"
-            visible: control.busy
+        // Made only while busy: a screen of buttons does not carry a canvas and its animations each.
+        Loader {
+            active: control.busy
             x: (parent.width - parent.groupWidth) / 2
             anchors.verticalCenter: parent.verticalCenter
-            size: Math.min(control.iconSize, 30)
-            strokeWidth: 3
-            color: control.labelColor
+            sourceComponent: Spinner {
+                objectName: "button.spinner"
+                size: Math.min(control.iconSize, 30)
+                strokeWidth: 3
+                color: control.labelColor
+            }
         }
         QvText {
             Accessible.ignored: true

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtTest
 import Quorvant
 
@@ -294,14 +295,29 @@ Item {
             compare(clicks, 2)
         }
 
+        function test_iconButtonShowsItsNameAsTooltip() {
+            const button = createTemporaryObject(buttonComponent, root,
+                                                 { kind: "icon", iconName: "visibility", accessibleName: "Show password" })
+            waitForRendering(button)
+            mouseMove(button, button.width / 2, button.height / 2)
+            const tip = T.ToolTip.toolTip
+            tryCompare(tip, "visible", true)
+            compare(tip.text, "Show password")
+            mouseMove(root, root.width - 1, root.height - 1)
+            tryCompare(tip, "visible", false)
+        }
+
         function test_busyButtonShowsSpinnerInPlaceOfIcon() {
             const button = createTemporaryObject(buttonComponent, root, { text: "Open", iconName: "campaign" })
             verify(findChildByName(button, "button.icon").visible)
-            verify(!findChildByName(button, "button.spinner").visible)
+            compare(findChildByName(button, "button.spinner"), null)
             button.busy = true
             verify(!findChildByName(button, "button.icon").visible)
             verify(findChildByName(button, "button.spinner").visible)
             verify(Qt.colorEqual(findChildByName(button, "button.spinner").color, "white"))
+            button.busy = false
+            compare(findChildByName(button, "button.spinner"), null)
+            verify(findChildByName(button, "button.icon").visible)
         }
 
         function test_cardLeavesPressesToItsButtons() {

@@ -54,7 +54,7 @@ Item {
             compare(clicks.count, 1)
 
             button.busy = false
-            verify(!findNamed(button, "button.spinner").visible)
+            compare(findNamed(button, "button.spinner"), null)
             button.forceActiveFocus()
             keyClick(Qt.Key_Space)
             compare(clicks.count, 2)

@@ -63,7 +63,7 @@ Item {
         cellWidth: Math.floor(width / columns)
         cellHeight: 300 + 20
         model: filter.visibleCards
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: QvScrollBar {}
 
         header: Item {
             width: grid.width

@@ -39,7 +39,7 @@ Popup {
             interactive: contentHeight > height
             boundsBehavior: Flickable.StopAtBounds
             // Kept in sight while the content overflows, so a large text size does not hide what is below.
-            ScrollBar.vertical: ScrollBar {
+            ScrollBar.vertical: QvScrollBar {
                 policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
             }
 

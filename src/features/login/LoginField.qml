@@ -1,12 +1,12 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quorvant
 
 // The sign-in form's text field: filled white, radius 16, a leading icon, a label that floats to the top
 // when the field has focus or text, and room for a trailing control. The label is what a screen reader calls
 // the field (it stands where a placeholder would). A password field keeps its text from the screen reader, and
 // Qt then reports no name for it at all, so the label is its description too: that is what is read for it.
-TextField {
+T.TextField {
     id: field
     property string label
     property string iconName
@@ -29,6 +29,7 @@ TextField {
     topPadding: 22 + labelText.font.pixelSize * 0.6
     bottomPadding: 18
     verticalAlignment: TextInput.AlignVCenter
+    implicitWidth: implicitBackgroundWidth + leftInset + rightInset || contentWidth + leftPadding + rightPadding
     implicitHeight: Math.max(80, contentHeight + topPadding + bottomPadding)
     placeholderText: ""
 

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quorvant
 
 // Sign-in: the brand panel on wide windows, the form on the right. The screen never navigates: once a
@@ -39,7 +39,7 @@ Rectangle {
         contentHeight: Math.max(height, form.implicitHeight + 96)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        T.ScrollBar.vertical: QvScrollBar {}
 
         Column {
             id: form
@@ -109,8 +109,8 @@ Rectangle {
                     // Tab reaches it after the field; a click leaves the focus in the field.
                     focusPolicy: Qt.TabFocus
                     onClicked: screen.passwordHidden = !screen.passwordHidden
-                    ToolTip.visible: hovered
-                    ToolTip.text: accessibleName
+                    T.ToolTip.visible: hovered
+                    T.ToolTip.text: accessibleName
                 }
             }
 

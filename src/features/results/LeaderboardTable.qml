@@ -66,7 +66,7 @@ Item {
         keyNavigationEnabled: true
         Accessible.role: Accessible.Table
         Accessible.name: L10n.leaderboardTitle
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: QvScrollBar {}
 
         delegate: Rectangle {
             id: row

@@ -55,7 +55,7 @@ Item {
         model: tab.runs
         header: Item { width: 1; height: 24 }
         footer: Item { width: 1; height: 24 }
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: QvScrollBar {}
 
         delegate: PastRunTile {
             width: list.width

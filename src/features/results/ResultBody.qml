@@ -23,7 +23,7 @@ Flickable {
     contentHeight: Math.max(height, 20 + pills.height + gap + areaMinHeight + 24)
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: QvScrollBar {}
 
     Flow {
         id: pills
@@ -174,7 +174,7 @@ Flickable {
                     model: body.result.questions
                     spacing: 0
                     activeFocusOnTab: count > 0
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: QvScrollBar {}
                     delegate: Column {
                         id: stat
                         required property var modelData

@@ -35,7 +35,7 @@ Item {
         contentHeight: info.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: infoScroll.contentHeight > infoScroll.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+        ScrollBar.vertical: QvScrollBar { policy: infoScroll.contentHeight > infoScroll.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
 
         Column {
             id: info
@@ -191,7 +191,7 @@ Item {
                 contentHeight: joinedFlow.implicitHeight
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: QvScrollBar {}
                 Flow {
                     id: joinedFlow
                     width: joinedScroll.width - 12

@@ -131,7 +131,7 @@ Item {
             interactive: contentHeight > height
             clip: interactive
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { visible: mainScroll.interactive }
+            ScrollBar.vertical: QvScrollBar { visible: mainScroll.interactive }
 
             StagePanel {
                 id: passage
@@ -144,7 +144,7 @@ Item {
                     contentHeight: passageText.implicitHeight
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: QvScrollBar {}
                     QvText {
                         id: passageText
                         width: parent.width - 12

@@ -38,7 +38,7 @@ StagePanel {
         // through them never builds a group again.
         cacheBuffer: 100000
         model: panel.groups
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: QvScrollBar {}
         delegate: Column {
             id: group
             required property var modelData

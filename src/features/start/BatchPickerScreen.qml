@@ -99,7 +99,7 @@ Rectangle {
         contentWidth: width
         contentHeight: content.implicitHeight + 56
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: QvScrollBar {}
 
         // Keeps the control that the keyboard moved to in view.
         function reveal(item) {
