@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quorvant
 
 // Where a signed-in teacher lands: the top bar (mark, refresh, account), the permission notice when the
@@ -13,7 +13,18 @@ Rectangle {
     property bool pastTab: false
     property int currentTab: pastTab ? 1 : 0
 
+    // The settings sheet is made when first opened: its controls are not loaded before the first frame.
+    property T.Popup settings: null
+
     function showSettingsSheet() {
+        if (!settings) {
+            const component = Qt.createComponent("SettingsDialog.qml")
+            settings = component.createObject(home)
+            if (!settings) {
+                console.warn("Settings:", component.errorString())
+                return
+            }
+        }
         settings.open()
     }
 
@@ -62,8 +73,8 @@ Rectangle {
                     iconName: "refresh"
                     accessibleName: L10n.refreshTooltip
                     anchors.verticalCenter: parent.verticalCenter
-                    ToolTip.visible: hovered
-                    ToolTip.text: L10n.refreshTooltip
+                    T.ToolTip.visible: hovered
+                    T.ToolTip.text: L10n.refreshTooltip
                     onClicked: {
                         App.invalidate("liveTests")
                         App.invalidate("pastSessions")
@@ -127,9 +138,25 @@ Rectangle {
         }
     }
 
-    SwipeView {
+    // Swiping moves one whole tab at a time.
+    T.SwipeView {
         id: pages
         objectName: "home.pages"
+        contentItem: ListView {
+            model: pages.contentModel
+            interactive: pages.interactive
+            currentIndex: pages.currentIndex
+            focus: pages.focus
+            spacing: pages.spacing
+            orientation: pages.orientation
+            snapMode: ListView.SnapOneItem
+            boundsBehavior: Flickable.StopAtBounds
+            highlightRangeMode: ListView.StrictlyEnforceRange
+            preferredHighlightBegin: 0
+            preferredHighlightEnd: 0
+            highlightMoveDuration: 250
+            maximumFlickVelocity: 4 * (pages.orientation === Qt.Horizontal ? width : height)
+        }
         anchors.top: top.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -140,15 +167,13 @@ Rectangle {
 
         Loader {
             objectName: "home.page.live"
-            active: SwipeView.isCurrentItem
+            active: T.SwipeView.isCurrentItem
             sourceComponent: LiveTestsTab {}
         }
         Loader {
             objectName: "home.page.past"
-            active: SwipeView.isCurrentItem
+            active: T.SwipeView.isCurrentItem
             sourceComponent: PastResultsTab {}
         }
     }
-
-    SettingsDialog { id: settings }
 }

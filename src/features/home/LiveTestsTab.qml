@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quorvant
 
 // The live tests the teacher may run, as a grid of tiles under the course filter. The filter starts at
@@ -63,7 +63,7 @@ Item {
         cellWidth: Math.floor(width / columns)
         cellHeight: 300 + 20
         model: filter.visibleCards
-        ScrollBar.vertical: QvScrollBar {}
+        T.ScrollBar.vertical: QvScrollBar {}
 
         header: Item {
             width: grid.width

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quorvant
 
 // The teacher's earlier runs, in the backend's order. A finished or cancelled run opens its result, one
@@ -55,7 +55,7 @@ Item {
         model: tab.runs
         header: Item { width: 1; height: 24 }
         footer: Item { width: 1; height: 24 }
-        ScrollBar.vertical: QvScrollBar {}
+        T.ScrollBar.vertical: QvScrollBar {}
 
         delegate: PastRunTile {
             width: list.width

@@ -48,10 +48,11 @@ enum class StoredSession { None, Valid, Expired };
 enum class Backend { Refusing, Silent };
 
 struct Case {
-    const char *name;
-    const char *program;
+    std::string name;
+    std::string program;
     StoredSession session;
     Backend backend;
+    bool before = false; // an earlier build of the program, given with --before
 };
 
 struct Run {
@@ -67,6 +68,7 @@ struct Options {
     int settleMs = 0;
     int timeoutMs = 30000;
     bool showOutput = false;
+    std::string before;
 };
 
 // A loopback port that takes connections and never answers: the kernel completes the handshakes, nobody
@@ -294,12 +296,14 @@ std::optional<Options> parseOptions(const QStringList &args)
         };
         if (a == QLatin1String("--show-output"))
             options.showOutput = true;
+        else if (a == QLatin1String("--before") && i + 1 < args.size())
+            options.before = args.at(++i).toStdString();
         else if (!((a == QLatin1String("--rounds") && number(&options.rounds)) ||
                    (a == QLatin1String("--settle-ms") && number(&options.settleMs)) ||
                    (a == QLatin1String("--timeout-ms") && number(&options.timeoutMs))))
             return std::nullopt;
     }
-    if (options.rounds < 1)
+    if (options.rounds < 1 || (!options.before.empty() && ::access(options.before.c_str(), X_OK) != 0))
         return std::nullopt;
     return options;
 }
@@ -313,9 +317,12 @@ int main(int argc, char *argv[])
     if (!parsed) {
         std::fprintf(stderr,
                      "usage: %s [--rounds N] [--settle-ms MS] [--timeout-ms MS] [--show-output]\n"
+                     "          [--before PROGRAM]\n"
                      "  --rounds      measured starts of each case, after one warm-up start (10)\n"
                      "  --settle-ms   how long each program runs on after its first frame (0); peak\n"
-                     "                memory covers that time too\n",
+                     "                memory covers that time too\n"
+                     "  --before      an earlier build of the program, started in the same rounds in\n"
+                     "                each of the program's cases: before and after from one run\n",
                      argv[0]);
         return 2;
     }
@@ -357,6 +364,16 @@ int main(int argc, char *argv[])
         cases.push_back({"program, token expired, backend silent", QV_BENCH_PROGRAM, StoredSession::Expired,
                          Backend::Silent});
     }
+    if (!options.before.empty()) {
+        const size_t programCases = cases.size();
+        for (size_t i = 1; i < programCases; ++i) {
+            Case earlier = cases[i];
+            earlier.name = "before: " + earlier.name;
+            earlier.program = options.before;
+            earlier.before = true;
+            cases.push_back(earlier);
+        }
+    }
 
     const QByteArray display =
         qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb " + qgetenv("DISPLAY") : qgetenv("QT_QPA_PLATFORM");
@@ -378,7 +395,7 @@ int main(int argc, char *argv[])
                 for (const quint16 port : ports)
                     silent.push_back(std::make_unique<SilentListener>(port));
             }
-            Run run = startOnce(c.program, options);
+            Run run = startOnce(c.program.c_str(), options);
             for (const auto &listener : silent)
                 run.connections += listener->takeConnections();
             silent.clear();
@@ -399,20 +416,20 @@ int main(int argc, char *argv[])
     }
     prepareSession(StoredSession::None);
 
-    std::printf("\n%-42s %5s %24s %16s\n", "case", "runs", "first frame ms (min-max)", "peak RSS MB");
+    std::printf("\n%-50s %5s %24s %16s\n", "case", "runs", "first frame ms (min-max)", "peak RSS MB");
     std::vector<std::optional<std::pair<double, double>>> medians;
     for (size_t i = 0; i < cases.size(); ++i) {
         const Summary &s = summaries[i];
         if (s.ms.empty()) {
             medians.emplace_back();
-            std::printf("%-42s %5d %24s %16s\n", cases[i].name, 0, "no first frame", "-");
+            std::printf("%-50s %5d %24s %16s\n", cases[i].name.c_str(), 0, "no first frame", "-");
         } else {
             medians.emplace_back(std::pair{median(s.ms), median(s.mb)});
             const QString range = QStringLiteral("%1 (%2-%3)")
                                       .arg(medians.back()->first, 0, 'f', 0)
                                       .arg(*std::min_element(s.ms.begin(), s.ms.end()), 0, 'f', 0)
                                       .arg(*std::max_element(s.ms.begin(), s.ms.end()), 0, 'f', 0);
-            std::printf("%-42s %5zu %24s %16.1f\n", cases[i].name, s.ms.size(), qPrintable(range),
+            std::printf("%-50s %5zu %24s %16.1f\n", cases[i].name.c_str(), s.ms.size(), qPrintable(range),
                         medians.back()->second);
         }
         if (cases[i].backend == Backend::Silent && !s.connections.empty())
@@ -429,15 +446,15 @@ int main(int argc, char *argv[])
     std::printf("\nMedians against the minimal window (time, memory):\n");
     for (size_t i = 1; i < cases.size(); ++i) {
         if (medians[0] && medians[i]) {
-            std::printf("  %-40s x%.2f  x%.2f\n", cases[i].name, medians[i]->first / medians[0]->first,
+            std::printf("  %-48s x%.2f  x%.2f\n", cases[i].name.c_str(), medians[i]->first / medians[0]->first,
                         medians[i]->second / medians[0]->second);
         }
     }
     if (cases.size() > 2 && medians[1]) {
         std::printf("Signed in against signed out (time):\n");
         for (size_t i = 2; i < cases.size(); ++i) {
-            if (medians[i])
-                std::printf("  %-40s x%.2f\n", cases[i].name, medians[i]->first / medians[1]->first);
+            if (medians[i] && !cases[i].before)
+                std::printf("  %-48s x%.2f\n", cases[i].name.c_str(), medians[i]->first / medians[1]->first);
         }
     }
     int failures = 0;
