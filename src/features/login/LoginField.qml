@@ -56,7 +56,8 @@ T.TextField {
         text: field.label
         color: field.activeFocus ? Qv.brand : Qv.inkMuted
         font.family: Qv.fontFamily
-        font.pixelSize: (field.floating ? 14 : 18) * Qv.textFactor
+        // Whole pixels, rounded: a half pixel would be dropped or kept depending on how the binding is compiled.
+        font.pixelSize: Math.round((field.floating ? 14 : 18) * Qv.textFactor)
         font.weight: field.floating ? Font.DemiBold : Font.Normal
         x: field.leftPadding
         y: field.floating ? 10 : (field.height - height) / 2
