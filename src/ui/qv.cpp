@@ -1,10 +1,13 @@
 #include "ui/qv.h"
 
+#include "ui/brandimageprovider.h"
+
 #include <QDebug>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QPalette>
+#include <QQmlEngine>
 #include <QQuickStyle>
 #include <QResource>
 #include <array>
@@ -102,10 +105,18 @@ Qv *Qv::instance()
     return tokens;
 }
 
-Qv *Qv::create(QQmlEngine *, QJSEngine *)
+Qv *Qv::create(QQmlEngine *engine, QJSEngine *)
 {
+    const QString images = QString::fromLatin1(BrandImageProvider::id);
+    if (engine && !engine->imageProvider(images))
+        engine->addImageProvider(images, new BrandImageProvider);
     QJSEngine::setObjectOwnership(instance(), QJSEngine::CppOwnership);
     return instance();
+}
+
+QUrl Qv::brandImage(const QString &name)
+{
+    return QUrl(QStringLiteral("image://%1/%2").arg(QString::fromLatin1(BrandImageProvider::id), name));
 }
 
 void Qv::loadFonts()

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -101,7 +102,8 @@ public:
     Q_ENUM(TextRole)
 
     static Qv *instance();
-    static Qv *create(QQmlEngine *, QJSEngine *);
+    // Also gives the engine the brand images.
+    static Qv *create(QQmlEngine *engine, QJSEngine *);
 
     // Loads the bundled fonts; "PublicSans" resolves to the loaded face, or to a sans-serif stand-in.
     static void loadFonts();
@@ -142,6 +144,8 @@ public:
     static QVariantList optionColors();
     Q_INVOKABLE static QColor optionColor(int index);
     Q_INVOKABLE static QString optionLetter(int index);
+    // A brand image by its file name stem (assets/brand/<name>.png), to show with a sourceSize.
+    Q_INVOKABLE static QUrl brandImage(const QString &name);
     static QVariantList shadow();
     static QString fontFamily() { return QStringLiteral("PublicSans"); }
     static QString iconFamily() { return QStringLiteral("Quorvant Icons"); }

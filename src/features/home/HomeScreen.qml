@@ -45,7 +45,8 @@ Rectangle {
                 spacing: 14
                 Image {
                     objectName: "home.icon"
-                    source: "qrc:/assets/brand/quorvant-icon-44.png" // drawn at its own size
+                    source: Qv.brandImage("quorvant-icon-44") // drawn at its own size
+                    sourceSize: Qt.size(44, 44)
                     width: 44
                     height: 44
                     fillMode: Image.PreserveAspectFit

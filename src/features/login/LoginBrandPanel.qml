@@ -40,7 +40,8 @@ Item {
             Image {
                 objectName: "login.logo"
                 // Drawn at its own size (the @2x file on a high-density screen).
-                source: "qrc:/assets/brand/quorvant-logo-on-dark-52.png"
+                source: Qv.brandImage("quorvant-logo-on-dark-52")
+                sourceSize: Qt.size(0, 52)
                 height: 52
                 fillMode: Image.PreserveAspectFit
                 width: implicitHeight > 0 ? implicitWidth * 52 / implicitHeight : 200
