@@ -49,7 +49,9 @@ private slots:
     {
         OptionGridLayout layout;
         int changes = 0;
+        int countChanges = 0;
         connect(&layout, &OptionGridLayout::changed, this, [&] { ++changes; });
+        connect(&layout, &OptionGridLayout::countChanged, this, [&] { ++countChanges; });
         layout.setCount(3);
         layout.setHeight(318);
         QCOMPARE(layout.columns(), 2);
@@ -57,6 +59,11 @@ private slots:
         QCOMPARE(layout.rowHeight(), 150.0);
         layout.setHeight(318); // unchanged: no signal
         QCOMPARE(changes, 2);
+        // A new height leaves rows and columns alone, and does not say they changed: a grid whose height is
+        // bound to its rows' minimum must not have that binding re-evaluated by its own height.
+        layout.setHeight(400);
+        QCOMPARE(changes, 3);
+        QCOMPARE(countChanges, 1);
     }
 };
 

@@ -32,6 +32,7 @@ void OptionGridLayout::setCount(int count)
     if (m_count == count)
         return;
     m_count = count;
+    emit countChanged();
     emit changed();
 }
 
@@ -40,6 +41,7 @@ void OptionGridLayout::setHeight(qreal height)
     if (qFuzzyCompare(m_height, height))
         return;
     m_height = height;
+    emit heightChanged();
     emit changed();
 }
 

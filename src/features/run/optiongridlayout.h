@@ -10,10 +10,12 @@ namespace qv {
 class OptionGridLayout : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(int count READ count WRITE setCount NOTIFY changed)
-    Q_PROPERTY(qreal height READ height WRITE setHeight NOTIFY changed)
-    Q_PROPERTY(int columns READ columns NOTIFY changed)
-    Q_PROPERTY(int rows READ rows NOTIFY changed)
+    // Columns and rows follow the count alone, so what is bound to them is not re-evaluated when the height
+    // changes (a grid whose height follows its own minimum would otherwise be a binding loop).
+    Q_PROPERTY(int count READ count WRITE setCount NOTIFY countChanged)
+    Q_PROPERTY(qreal height READ height WRITE setHeight NOTIFY heightChanged)
+    Q_PROPERTY(int columns READ columns NOTIFY countChanged)
+    Q_PROPERTY(int rows READ rows NOTIFY countChanged)
     Q_PROPERTY(qreal rowHeight READ rowHeight NOTIFY changed)
     Q_PROPERTY(qreal spacing READ spacing CONSTANT)
 
@@ -38,6 +40,9 @@ public:
     qreal rowHeight() const { return rowHeightFor(m_height, rows()); }
 
 signals:
+    void countChanged();
+    void heightChanged();
+    // Either input changed (the row height follows both).
     void changed();
 
 private:
