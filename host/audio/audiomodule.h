@@ -14,4 +14,4 @@
 using QvAudioModuleFactory = qv::AudioPlayerPlugin *(const QString &assetRoot, long long loadTimeoutMs);
 
 extern "C" Q_DECL_EXPORT qv::AudioPlayerPlugin *qvCreateAudioPlayerPlugin(const QString &assetRoot,
-                                                                         long long loadTimeoutMs);
+                                                                          long long loadTimeoutMs);

@@ -7,8 +7,8 @@
 
 namespace qv::host {
 
-ModuleAudioPlayerPlugin::ModuleAudioPlayerPlugin(const QString &assetRoot, std::chrono::milliseconds loadTimeout,
-                                                 const QString &module)
+ModuleAudioPlayerPlugin::ModuleAudioPlayerPlugin(const QString &assetRoot,
+                                                 std::chrono::milliseconds loadTimeout, const QString &module)
     : m_assetRoot(assetRoot), m_loadTimeout(loadTimeout), m_module(module)
 {
 }

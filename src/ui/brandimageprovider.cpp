@@ -23,6 +23,16 @@ bool smallerThan(const QSize &have, const QSize &asked)
            (asked.height() > 0 && have.height() < asked.height());
 }
 
+// The size asked for, a side left at zero following the image's aspect ratio.
+QSize fitted(const QSize &have, const QSize &asked)
+{
+    if (asked.width() <= 0)
+        return QSize(have.width() * asked.height() / have.height(), asked.height());
+    if (asked.height() <= 0)
+        return QSize(asked.width(), have.height() * asked.width() / have.width());
+    return asked;
+}
+
 } // namespace
 
 BrandImageProvider::BrandImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
@@ -41,13 +51,10 @@ QImage BrandImageProvider::requestImage(const QString &name, QSize *size, const 
                 image = sharper;
         }
     }
-    if (!image.isNull() && (requestedSize.width() > 0 || requestedSize.height() > 0) &&
-        image.size() != requestedSize) {
-        const QSize fitted = requestedSize.width() <= 0    ? image.size().scaled(INT_MAX, requestedSize.height(), Qt::KeepAspectRatio)
-                             : requestedSize.height() <= 0 ? image.size().scaled(requestedSize.width(), INT_MAX, Qt::KeepAspectRatio)
-                                                           : requestedSize;
-        if (fitted != image.size())
-            image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!image.isNull() && (requestedSize.width() > 0 || requestedSize.height() > 0)) {
+        const QSize target = fitted(image.size(), requestedSize);
+        if (target != image.size())
+            image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (size)
         *size = image.size();

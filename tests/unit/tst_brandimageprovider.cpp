@@ -28,17 +28,20 @@ private slots:
         const QString icon = QStringLiteral("quorvant-icon-44");
         QTest::newRow("no size asked: the plain file") << logo << QSize() << QSize(153, 52) << logo + ".png";
         QTest::newRow("height of the plain file") << logo << QSize(0, 52) << QSize(153, 52) << logo + ".png";
-        QTest::newRow("twice the height: the @2x file") << logo << QSize(0, 104) << QSize(305, 104)
-                                                        << logo + "@2x.png";
-        QTest::newRow("between: the @2x file scaled down") << logo << QSize(0, 78) << QSize(228, 78) << QString();
-        QTest::newRow("smaller: the plain file scaled down") << logo << QSize(0, 26) << QSize(76, 26) << QString();
+        QTest::newRow("twice the height: the @2x file")
+            << logo << QSize(0, 104) << QSize(305, 104) << logo + "@2x.png";
+        QTest::newRow("between: the @2x file scaled down")
+            << logo << QSize(0, 78) << QSize(228, 78) << QString();
+        QTest::newRow("smaller: the plain file scaled down")
+            << logo << QSize(0, 26) << QSize(76, 26) << QString();
         QTest::newRow("both sides asked") << icon << QSize(88, 88) << QSize(88, 88) << icon + "@2x.png";
         QTest::newRow("width only") << icon << QSize(44, 0) << QSize(44, 44) << icon + ".png";
-        QTest::newRow("unknown name") << QStringLiteral("no-such-image") << QSize(0, 52) << QSize() << QString();
-        QTest::newRow("a path out of the folder") << QStringLiteral("../fonts/PublicSans-OFL") << QSize() << QSize()
-                                                  << QString();
-        QTest::newRow("upper case is not a file name here") << QStringLiteral("Quorvant-icon-44") << QSize()
-                                                            << QSize() << QString();
+        QTest::newRow("unknown name")
+            << QStringLiteral("no-such-image") << QSize(0, 52) << QSize() << QString();
+        QTest::newRow("a path out of the folder")
+            << QStringLiteral("../fonts/PublicSans-OFL") << QSize() << QSize() << QString();
+        QTest::newRow("upper case is not a file name here")
+            << QStringLiteral("Quorvant-icon-44") << QSize() << QSize() << QString();
     }
 
     void servesTheFileThatSuits()
@@ -63,7 +66,8 @@ private slots:
             reader.setAutoDetectImageFormat(false);
             const QImage expected = reader.read();
             QVERIFY(!expected.isNull());
-            QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+            QCOMPARE(image.convertToFormat(QImage::Format_ARGB32),
+                     expected.convertToFormat(QImage::Format_ARGB32));
         }
         // Read as PNG outright: Qt did not load its image format plugins to find a reader.
         QFile maps(QStringLiteral("/proc/self/maps"));
@@ -77,9 +81,10 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Quorvant\n"
-                          "Image { source: Qv.brandImage(\"quorvant-icon-44\"); sourceSize: Qt.size(44, 44) }",
-                          QUrl());
+        component.setData(
+            "import QtQuick\nimport Quorvant\n"
+            "Image { source: Qv.brandImage(\"quorvant-icon-44\"); sourceSize: Qt.size(44, 44) }",
+            QUrl());
         std::unique_ptr<QObject> image(component.create());
         QVERIFY2(image, qPrintable(component.errorString()));
         QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready

@@ -74,8 +74,6 @@ Rectangle {
                     iconName: "refresh"
                     accessibleName: L10n.refreshTooltip
                     anchors.verticalCenter: parent.verticalCenter
-                    T.ToolTip.visible: hovered
-                    T.ToolTip.text: L10n.refreshTooltip
                     onClicked: {
                         App.invalidate("liveTests")
                         App.invalidate("pastSessions")

@@ -109,8 +109,6 @@ Rectangle {
                     // Tab reaches it after the field; a click leaves the focus in the field.
                     focusPolicy: Qt.TabFocus
                     onClicked: screen.passwordHidden = !screen.passwordHidden
-                    T.ToolTip.visible: hovered
-                    T.ToolTip.text: accessibleName
                 }
             }
 
