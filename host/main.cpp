@@ -10,6 +10,7 @@
 #include "plugins/qturlopener.h"
 #include "plugins/qtwindowcontroller.h"
 #include "singleinstance.h"
+#include "startupheap.h"
 #include "windowactivation.h"
 
 #include <QGuiApplication>
@@ -18,6 +19,8 @@
 
 int main(int argc, char *argv[])
 {
+    // What the first screen allocates before its first frame, with room for the signed-in home screen.
+    qv::host::StartupHeap::prepare(std::size_t(16) << 20);
     qv::DebugLog::install();
     // Qt Quick packs small images into one shared texture, by default as large as the window rounded up to
     // powers of two (2048 by 1024 pixels at the program's size: 8 MB, cleared before the first frame). The
