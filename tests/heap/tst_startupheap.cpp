@@ -68,6 +68,12 @@ bool skipUnderSanitizer()
 #endif
 }
 
+// Without transparent huge pages in the kernel there is nothing to advise, and the reserve is not reported.
+bool kernelHasHugePages()
+{
+    return QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+}
+
 } // namespace
 
 class TestStartupHeap : public QObject {
@@ -83,6 +89,8 @@ private slots:
     void reserveIsOneHugePageRegionOfTheHeap()
     {
         QVERIFY(layout.oneArena);
+        if (!kernelHasHugePages())
+            QSKIP("the kernel has no transparent huge pages");
         // The reserve less its unaligned ends.
         QVERIFY2(layout.hugePageBytes >= Reserve - (std::size_t(4) << 20),
                  qPrintable(QString::number(layout.hugePageBytes)));
@@ -105,6 +113,8 @@ private slots:
     // Allocations of every size are cut from the reserve and keep what is written to them.
     void allocationsUseTheReserveAndKeepTheirContents()
     {
+        if (!kernelHasHugePages())
+            QSKIP("the kernel has no transparent huge pages");
         const auto start = reinterpret_cast<std::uintptr_t>(layout.hugePageStart);
         const std::uintptr_t end = start + layout.hugePageBytes;
         std::mt19937 random(7);
