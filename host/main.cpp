@@ -19,7 +19,7 @@
 
 int main(int argc, char *argv[])
 {
-    // What the first screen allocates before its first frame, with room for the signed-in home screen.
+    // About what the sign-in screen allocates before its first frame; a larger reserve costs memory, not time.
     qv::host::StartupHeap::prepare(std::size_t(16) << 20);
     qv::DebugLog::install();
     // Qt Quick packs small images into one shared texture, by default as large as the window rounded up to

@@ -65,27 +65,24 @@ StartupHeap::Layout StartupHeap::prepare(std::size_t reserveBytes)
             break;
         blocks.push_back(block);
     }
-    if (blocks.size() < 2) {
+    if (blocks.size() != count || !adjacent(blocks)) {
         for (void *block : blocks)
             std::free(block);
         return layout;
     }
-    const bool contiguous = blocks.size() == count && adjacent(blocks);
 
     // The last block is never freed: lying above the others, it keeps them in the heap as one free chunk
     // instead of letting malloc give them back to the system as the heap's free top.
     const void *keep = blocks.back();
     blocks.pop_back();
-    const std::uintptr_t first = address(blocks.front());
     for (void *block : blocks)
         std::free(block);
-    if (!contiguous)
-        return layout;
 
     // A free chunk keeps its bookkeeping at its two ends; its inside holds nothing. Dropping the pages that
     // the blocks' own headers touched leaves the inside untouched, so huge pages can back it as it is used.
     const long page = sysconf(_SC_PAGESIZE);
-    const std::uintptr_t begin = alignUp(first + std::uintptr_t(page > 0 ? page : 4096), HugePageBytes);
+    const std::uintptr_t begin =
+        alignUp(address(blocks.front()) + std::uintptr_t(page > 0 ? page : 4096), HugePageBytes);
     const std::uintptr_t end = alignDown(address(keep) - 2 * sizeof(std::size_t), HugePageBytes);
     if (end <= begin)
         return layout;
