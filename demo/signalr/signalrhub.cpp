@@ -42,6 +42,10 @@ QCoro::Task<> runInvocation(QPointer<SignalrHubConnection> connection, std::opti
         result = co_await handler(call);
     } catch (const SignalrHubError &e) {
         error = failed + QStringLiteral(" HubException: ") + e.reason();
+    } catch (const SignalrHubCallRefused &e) {
+        error = e.reason() == SignalrHubCallRefused::Reason::Unauthorized
+                    ? QStringLiteral("Failed to invoke '%1' because user is unauthorized").arg(call.method)
+                    : QStringLiteral("Failed to invoke '%1' due to an error on the server.").arg(call.method);
     } catch (const std::exception &e) {
         qWarning("Hub method %s failed: %s", qPrintable(call.method), e.what());
         error = failed;
@@ -51,10 +55,11 @@ QCoro::Task<> runInvocation(QPointer<SignalrHubConnection> connection, std::opti
     if (!connection || !invocationId || connection->state() != SignalrHubConnection::State::Connected)
         co_return;
     QJsonObject record = completion(*invocationId);
+    // A method without a result completes with a null one, as the stock server's void methods do.
     if (!error.isEmpty())
         record.insert(QStringLiteral("error"), error);
-    else if (!result.isUndefined())
-        record.insert(QStringLiteral("result"), result);
+    else
+        record.insert(QStringLiteral("result"), result.isUndefined() ? QJsonValue(QJsonValue::Null) : result);
     connection->sendRecord(record);
 }
 
@@ -198,6 +203,8 @@ void SignalrHub::handleTransport(HttpExchange *exchange)
         return exchange->respond(HttpResponse::empty(403));
 
     const std::optional<SignalrTransport> current = connection->transport();
+    if (!current)
+        connection->setOpeningQuery(request.query());
     auto refuseSwitch = [&](SignalrTransport wanted) {
         if (!current || *current == wanted)
             return false;
@@ -286,6 +293,20 @@ void SignalrHub::dispatchInvocation(SignalrHubConnection *connection, const QJso
 
 void SignalrHub::onHandshakeDone(SignalrHubConnection *connection)
 {
+    if (m_connectHandler) {
+        // As a hub whose connect step throws: the client hears why and is told not to come back.
+        QString refusal;
+        try {
+            m_connectHandler(SignalrHubCall{connection->id(), connection->user(), QString(), {}},
+                             connection->openingQuery());
+        } catch (const SignalrHubError &e) {
+            refusal = QStringLiteral("Connection closed with an error. HubException: ") + e.reason();
+        } catch (...) {
+            refusal = QStringLiteral("Connection closed with an error.");
+        }
+        if (!refusal.isEmpty())
+            return connection->close(refusal, false);
+    }
     emit connected(connection->id(), connection->user());
 }
 

@@ -31,12 +31,17 @@ public:
     // Returns the authenticated user for a bearer token, or nullopt to refuse it (401). The token comes
     // from the Authorization header, else from an access_token query item; it is empty when there is none.
     using TokenValidator = std::function<std::optional<QString>(const QString &token)>;
-    // Completes with the result (QJsonValue::Undefined = no result) or throws SignalrHubError.
+    // Completes with the result (QJsonValue::Undefined: none, sent as a null result) or throws
+    // SignalrHubError (or SignalrHubCallRefused).
     using MethodHandler = std::function<QJsonValue(const SignalrHubCall &call)>;
     using AsyncMethodHandler = std::function<QCoro::Task<QJsonValue>(SignalrHubCall call)>;
     // Sees every request to the hub's routes first; a response returned here is sent instead (faults:
     // refuse an upgrade, answer negotiate with a redirect, an error body or 500).
     using Interceptor = std::function<std::optional<HttpResponse>(const HttpRequest &request)>;
+    // Runs once a connection has completed its handshake, before `connected`; may throw SignalrHubError (or
+    // anything else) to refuse it: the client then gets a Close with the error and no reconnect.
+    // `query` is the query of the request that opened the transport.
+    using ConnectHandler = std::function<void(const SignalrHubCall &call, const QUrlQuery &query)>;
 
     SignalrHub(HttpServer *server, const QString &path, SignalrHubOptions options = {},
                QObject *parent = nullptr);
@@ -48,6 +53,7 @@ public:
     // Without a validator every request is accepted and the user is empty.
     void setTokenValidator(TokenValidator validator) { m_validator = std::move(validator); }
     void setInterceptor(Interceptor interceptor) { m_interceptor = std::move(interceptor); }
+    void setConnectHandler(ConnectHandler handler) { m_connectHandler = std::move(handler); }
 
     // Names are matched without regard to case; a later registration replaces an earlier one.
     void addMethod(const QString &name, MethodHandler handler);
@@ -110,6 +116,7 @@ private:
     SignalrHubOptions m_options;
     TokenValidator m_validator;
     Interceptor m_interceptor;
+    ConnectHandler m_connectHandler;
     QHash<QString, AsyncMethodHandler> m_methods; // lower-case name
     QHash<QString, SignalrHubConnection *> m_byToken;
     QHash<QString, SignalrHubConnection *> m_byId;

@@ -41,7 +41,9 @@ SignalrHubConnection::SignalrHubConnection(SignalrHub *hub, QString id, QString 
         else
             sendRecord(QJsonObject{{QStringLiteral("type"), 6}});
     });
-    connect(&m_clientTimeout, &QTimer::timeout, this, &SignalrHubConnection::drop);
+    // As the stock server: the silent client is told, with leave to come back.
+    connect(&m_clientTimeout, &QTimer::timeout, this,
+            [this] { close(QStringLiteral("Connection closed with an error."), true); });
     connect(&m_handshakeTimeout, &QTimer::timeout, this, [this] {
         writeToTransport(
             encode(QJsonObject{{QStringLiteral("error"), QStringLiteral("Handshake was canceled.")}}));

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUrlQuery>
 #include <optional>
 
 class QWebSocket;
@@ -31,6 +32,9 @@ public:
     State state() const { return m_state; }
     std::optional<SignalrTransport> transport() const { return m_transport; }
     QString nextInvocationId() { return QString::number(m_nextInvocationId++); }
+    // The query of the request that opened the transport (what a hub's connect step may read).
+    QUrlQuery openingQuery() const { return m_openingQuery; }
+    void setOpeningQuery(const QUrlQuery &query) { m_openingQuery = query; }
 
     void startWebSocket(QWebSocket *socket);
     void startServerSentEvents(HttpExchange *exchange);
@@ -62,6 +66,7 @@ private:
     QString m_user;
     State m_state = State::Negotiated;
     std::optional<SignalrTransport> m_transport;
+    QUrlQuery m_openingQuery;
     int m_nextInvocationId = 0;
 
     QPointer<QWebSocket> m_socket;

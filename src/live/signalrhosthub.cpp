@@ -56,9 +56,9 @@ QCoro::Task<void> retire(QPointer<HubConnection> connection)
 } // namespace
 
 SignalrHostHub::SignalrHostHub(QUrl hubUri, TokenSupplier tokenSupplier, QNetworkAccessManager *network,
-                               HostHubTimings timings, QObject *parent)
+                               HostHubOptions options, QObject *parent)
     : QObject(parent), m_hubUri(std::move(hubUri)), m_tokenSupplier(std::move(tokenSupplier)),
-      m_network(network), m_timings(std::move(timings))
+      m_network(network), m_options(std::move(options))
 {
 }
 
@@ -197,9 +197,10 @@ HubConnection *SignalrHostHub::buildConnection()
     HubConnection *connection =
         signalr::HubConnectionBuilder(m_hubUri, m_network)
             .withAccessTokenSupplier([supplier = m_tokenSupplier] { return tokenOrEmpty(supplier); })
-            .withKeepAliveInterval(m_timings.keepAliveInterval)
-            .withServerTimeout(m_timings.serverTimeout)
-            .withAutomaticReconnect(m_timings.reconnectWaits)
+            .withTransports(m_options.transports)
+            .withKeepAliveInterval(m_options.keepAliveInterval)
+            .withServerTimeout(m_options.serverTimeout)
+            .withAutomaticReconnect(m_options.reconnectWaits)
             .build();
 
     QPointer<SignalrHostHub> self(this);

@@ -2,6 +2,7 @@
 
 #include "live/livetesthosthub.h"
 #include "live/signalr/pendingresult.h"
+#include "live/signalr/transporttype.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -20,8 +21,10 @@ namespace signalr {
 class HubConnection;
 }
 
-// Timings of the hub connection; tests shorten them.
-struct HostHubTimings {
+// How the hub connection is made; the defaults are the program's, tests shorten the timings or pin a transport.
+struct HostHubOptions {
+    // The transports the client may use, in the order the server offers them.
+    signalr::TransportTypes transports = signalr::AllTransports;
     std::chrono::milliseconds keepAliveInterval{15000};
     std::chrono::milliseconds serverTimeout{30000};
     // Waits before the automatic reconnection attempts; after the last failed one the connection closes.
@@ -42,7 +45,7 @@ public:
     // The network manager is shared and must outlive every connection of this hub client, including one
     // that is still stopping after the hub client has gone.
     SignalrHostHub(QUrl hubUri, TokenSupplier tokenSupplier, QNetworkAccessManager *network,
-                   HostHubTimings timings = {}, QObject *parent = nullptr);
+                   HostHubOptions options = {}, QObject *parent = nullptr);
     ~SignalrHostHub() override;
 
     HostEventStream *events() override { return &m_events; }
@@ -68,7 +71,7 @@ private:
     QUrl m_hubUri;
     TokenSupplier m_tokenSupplier;
     QPointer<QNetworkAccessManager> m_network;
-    HostHubTimings m_timings;
+    HostHubOptions m_options;
     HostEventStream m_events;
     QPointer<signalr::HubConnection> m_connection;
     // Set while the current connection is starting, so that a second caller waits for that start.

@@ -235,7 +235,7 @@ private slots:
     // that connection only once it has joined as host again, so the command joins first.
     void aCommandAfterReconnectionGaveUpJoinsAgain()
     {
-        HostHubTimings timings;
+        HostHubOptions timings;
         timings.reconnectWaits = {std::chrono::milliseconds(0)};
         makeController(RunArgs{"s-1", "Fractions", 3, 5}, timings);
         QTRY_COMPARE(m_controller->state().phase, RunPhase::Lobby);
@@ -345,7 +345,7 @@ private slots:
     }
 
 private:
-    void makeController(const RunArgs &args, const HostHubTimings &timings = {})
+    void makeController(const RunArgs &args, const HostHubOptions &timings = {})
     {
         const QUrl url = m_hub->hubUrl();
         m_controller = std::make_unique<RunController>(

@@ -128,7 +128,7 @@ private slots:
         schedule.maxStall = 2500ms; // some outlast the client's server time-out
         proxy.setSchedule(schedule);
 
-        HostHubTimings timings;
+        HostHubOptions timings;
         timings.keepAliveInterval = 100ms;
         timings.serverTimeout = 1500ms;
         timings.reconnectWaits = {0ms, 50ms, 100ms, 200ms, 400ms, 800ms, 1000ms, 1000ms};

@@ -337,7 +337,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<SignalrHostHub> makeHub(HostHubTimings timings)
+    std::unique_ptr<SignalrHostHub> makeHub(HostHubOptions timings)
     {
         return std::make_unique<SignalrHostHub>(
             m_server->hubUrl(),

@@ -327,9 +327,10 @@ void TestSignalrServer::invocations_data()
                                             {"target", "Echo"},
                                             {"arguments", QJsonArray{QJsonValue()}}})
                                  << QJsonObject{{"type", 3}, {"invocationId", "2"}, {"result", QJsonValue()}};
+    // A void method completes with a null result, as on the stock server.
     QTest::newRow("void")
         << record({{"type", 1}, {"invocationId", "3"}, {"target", "Void"}, {"arguments", QJsonArray{}}})
-        << QJsonObject{{"type", 3}, {"invocationId", "3"}};
+        << QJsonObject{{"type", 3}, {"invocationId", "3"}, {"result", QJsonValue::Null}};
     QTest::newRow("hub error")
         << record({{"type", 1}, {"invocationId", "4"}, {"target", "Host"}, {"arguments", QJsonArray{"s1"}}})
         << QJsonObject{{"type", 3},
@@ -357,11 +358,11 @@ void TestSignalrServer::invocations_data()
     QTest::newRow("send without id")
         << record({{"type", 1}, {"target", "Host"}, {"arguments", QJsonArray{"s"}}}) +
                record({{"type", 1}, {"invocationId", "8"}, {"target", "Void"}, {"arguments", QJsonArray{}}})
-        << QJsonObject{{"type", 3}, {"invocationId", "8"}};
+        << QJsonObject{{"type", 3}, {"invocationId", "8"}, {"result", QJsonValue::Null}};
     QTest::newRow("unknown kind ignored")
         << record({{"type", 99}}) +
                record({{"type", 1}, {"invocationId", "9"}, {"target", "Void"}, {"arguments", QJsonArray{}}})
-        << QJsonObject{{"type", 3}, {"invocationId", "9"}};
+        << QJsonObject{{"type", 3}, {"invocationId", "9"}, {"result", QJsonValue::Null}};
 }
 
 void TestSignalrServer::invocations()
@@ -478,7 +479,7 @@ void TestSignalrServer::keepAliveAndClientTimeout()
     QTimer pinger;
     connect(&pinger, &QTimer::timeout, this, [&pinging] { pinging.send(record({{"type", 6}})); });
     pinger.start(50);
-    // A peer that pinged once and fell silent is dropped after the client time-out.
+    // A peer that pinged once and fell silent is closed after the client time-out, free to come back.
     WsPeer silent;
     const QString dropped = connectWs(silent);
     silent.send(record({{"type", 6}}));
@@ -487,6 +488,8 @@ void TestSignalrServer::keepAliveAndClientTimeout()
     const QString old = connectWs(neverPinged);
     QTRY_VERIFY(silent.closed);
     QCOMPARE(m_disconnected, QStringList{dropped + " ann"});
+    QCOMPARE(silent.records().last(),
+             (QJsonObject{{"type", 7}, {"error", "Connection closed with an error."}, {"allowReconnect", true}}));
     QVERIFY(!pinging.closed);
     QVERIFY(!neverPinged.closed);
     QVERIFY(pinging.records().count(QJsonObject{{"type", 6}}) >= 3);

@@ -3,6 +3,7 @@
 #include "api/oneshotbody.h"
 #include "httpoutcome.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -36,8 +37,20 @@ void HttpSendQueue::send(const QString &records, SignalrTransport::SendDone done
 
 void HttpSendQueue::abort()
 {
+    QList<SignalrTransport::SendDone> dropped = std::exchange(m_inFlightDone, {});
+    dropped += std::exchange(m_queuedDone, {});
     m_queued.clear();
-    m_queuedDone.clear();
+    if (!dropped.isEmpty()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [dropped] {
+                for (const auto &d : dropped) {
+                    if (d)
+                        d(QStringLiteral("The connection closed before the server took the message."));
+                }
+            },
+            Qt::QueuedConnection);
+    }
     if (QNetworkReply *reply = m_inFlight) {
         m_inFlight = nullptr;
         // Only our own hand-over: the reply's other connections carry its abort (and its upload) to the
@@ -69,18 +82,21 @@ void HttpSendQueue::flush()
     QNetworkReply *reply =
         OneShotBody::send(m_network, request, QByteArrayLiteral("POST"), m_queued.toUtf8());
     m_inFlight = reply;
+    m_inFlightDone = std::exchange(m_queuedDone, {});
     m_queued.clear();
     QPointer<HttpSendQueue> self(this);
-    HttpOutcome::whenFinished(reply, [self, done = std::exchange(m_queuedDone, {})](const HttpOutcome &r) {
+    HttpOutcome::whenFinished(reply, [self](const HttpOutcome &r) {
+        if (!self)
+            return;
+        self->m_inFlight = nullptr;
+        const auto done = std::exchange(self->m_inFlightDone, {});
         const QString error = r.isOk() ? QString() : r.describe();
         for (const auto &d : done) {
             if (d)
                 d(error);
         }
-        if (!self)
-            return;
-        self->m_inFlight = nullptr;
-        self->flush();
+        if (self)
+            self->flush();
     });
 }
 

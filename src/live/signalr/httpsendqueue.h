@@ -23,7 +23,8 @@ public:
 
     void setTarget(const QUrl &url, const QString &accessToken);
     void send(const QString &records, SignalrTransport::SendDone done);
-    // Drops what is queued or on its way; their callbacks are not called.
+    // Drops what is queued or on its way; their callbacks are told so in a later step of the event loop
+    // (the caller may be tearing the transport down).
     void abort();
 
 private:
@@ -38,6 +39,7 @@ private:
     QString m_queued;
     QList<SignalrTransport::SendDone> m_queuedDone;
     QPointer<QNetworkReply> m_inFlight;
+    QList<SignalrTransport::SendDone> m_inFlightDone;
 };
 
 } // namespace qv::signalr

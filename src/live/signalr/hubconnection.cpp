@@ -46,6 +46,22 @@ QUrl withQueryItem(const QUrl &url, const QString &key, const QString &value)
     return u;
 }
 
+// The text a Close record among the buffered ones reports, or "" when there is none (or it has no error).
+QString closeReasonIn(RecordBuffer buffer)
+{
+    QString record;
+    while (buffer.takeOne(&record)) {
+        try {
+            const HubMessage message = HubMessage::fromJson(record);
+            if (message.type == HubMessage::Close && !message.error.isEmpty())
+                return QStringLiteral("Server returned an error on close: %1").arg(message.error);
+        } catch (const SignalrException &) {
+            return QString();
+        }
+    }
+    return QString();
+}
+
 QUrl negotiateUrl(const QUrl &hubUrl)
 {
     QUrl u = hubUrl;
@@ -63,6 +79,8 @@ HubConnection::HubConnection(HubConnectionOptions options, QObject *parent)
 {
     for (QTimer *t : {&m_handshakeTimer, &m_keepAliveTimer, &m_serverTimeoutTimer, &m_reconnectTimer})
         t->setSingleShot(true);
+    // A coarse timer may fire a twentieth early: no attempt goes before its wait is over.
+    m_reconnectTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_handshakeTimer, &QTimer::timeout, this,
             [this] { m_handshake.fail(SignalrException(HandshakeTimeout)); });
     connect(&m_keepAliveTimer, &QTimer::timeout, this, &HubConnection::onKeepAlive);
@@ -313,6 +331,7 @@ QCoro::Task<void> HubConnection::openConnection()
 
     m_buffer.clear();
     m_handshakeDone = false;
+    m_lostDuringStart.clear();
     m_closing = false;
     m_closeError.clear();
     m_handshake = PendingResult<void>();
@@ -331,8 +350,10 @@ QCoro::Task<void> HubConnection::openConnection()
     if (!self)
         throw SignalrException(Destroyed);
     m_handshakeTimer.stop();
-    if (failure.isEmpty() && m_transport != transport)
-        failure = QStringLiteral("The connection closed during the handshake.");
+    if (failure.isEmpty() && m_transport != transport) {
+        failure = m_lostDuringStart.isEmpty() ? QStringLiteral("The connection closed during the handshake.")
+                                              : m_lostDuringStart;
+    }
     if (!failure.isEmpty()) {
         if (m_transport == transport)
             detachTransport();
@@ -502,6 +523,10 @@ void HubConnection::onTransportClosed(const QString &error)
     switch (m_state) {
     case State::Connecting:
     case State::Reconnecting:
+        // A server that turns the client away right after the handshake says why in a Close that came with
+        // it: that is the reason the start failed.
+        if (m_handshakeDone && reason.isEmpty())
+            m_lostDuringStart = closeReasonIn(m_buffer);
         m_handshake.fail(SignalrException(
             reason.isEmpty() ? QStringLiteral("The connection closed during the handshake.") : reason));
         return;

@@ -109,6 +109,7 @@ private:
     QPointer<QNetworkReply> m_negotiation;
     RecordBuffer m_buffer;
     bool m_handshakeDone = false;
+    QString m_lostDuringStart; // why the server ended the connection before the start completed
     PendingResult<void> m_handshake;
     bool m_stopRequested = false;
     bool m_closing = false; // the transport is being closed after an error or a Close message

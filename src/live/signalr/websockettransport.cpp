@@ -51,8 +51,9 @@ void WebSocketTransport::open(const QUrl &url, const QString &accessToken)
 
 void WebSocketTransport::send(const QString &records, SendDone done)
 {
+    // The socket counts what it wrote in UTF-8 bytes, not in characters.
     const bool ok = m_socket && m_socket->state() == QAbstractSocket::ConnectedState && !m_stopping &&
-                    m_socket->sendTextMessage(records) == records.size();
+                    m_socket->sendTextMessage(records) == records.toUtf8().size();
     if (done)
         done(ok ? QString() : QStringLiteral("WebSocket is not in the OPEN state."));
 }

@@ -73,7 +73,8 @@ async function session() {
 
     assert.deepEqual(await connection.invoke("Echo", { a: 1, b: [true, null, "x"] }), { a: 1, b: [true, null, "x"] });
     assert.equal(await connection.invoke("add", 2, 3), 5);
-    assert.equal(await connection.invoke("Nothing"), undefined);
+    // A void method completes with a null result, as on the stock server.
+    assert.equal(await connection.invoke("Nothing"), null);
     step("invoke completes with the result (method names without regard to case)");
 
     const who = await connection.invoke("WhoAmI");
