@@ -27,8 +27,9 @@ struct PeerTokenRequest {
 };
 
 // A SignalR server in a process of its own, started on loopback: the real ASP.NET Core server (the C# peer)
-// or our own server end with the same hubs. Both print "PEER <base url>" once they listen, and both answer
-// the same test routes (/test/token, /test/negotiations, /test/runs). Blocking helpers spin the event loop.
+// or our own server end with the same protocol hub. Both print "PEER <base url>" once they listen and answer
+// /test/token and /test/negotiations; the C# peer also runs scripted live tests (/test/runs). The HTTP
+// helpers wait in a local event loop; start() blocks it until the server listens.
 class PeerProcess {
 public:
     enum class Kind { AspNetCore, OurServerEnd };
