@@ -2,11 +2,10 @@
 
 #include "httpserver.h"
 #include "signalrhub.h"
+#include "support/inputwatch.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <cstdio>
-#include <unistd.h>
 
 namespace qv {
 
@@ -25,14 +24,7 @@ int serveHubUntilInputCloses(int argc, char **argv, const char *programName, con
                 server.port());
     std::fflush(stdout);
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&input] {
-        char buffer[256];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-        }
-    });
+    test::quitWhenInputCloses(app);
     return app.exec();
 }
 

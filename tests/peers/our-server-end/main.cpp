@@ -6,6 +6,7 @@
 #include "httpserver.h"
 #include "protocolhub.h"
 #include "signalrhub.h"
+#include "support/inputwatch.h"
 #include "testtokens.h"
 
 #include <QCommandLineParser>
@@ -13,10 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSocketNotifier>
 #include <chrono>
 #include <cstdio>
-#include <unistd.h>
 
 using namespace qv;
 using namespace qv::test;
@@ -110,13 +109,6 @@ int main(int argc, char **argv)
 
     std::printf("PEER %s\n", qPrintable(server.baseUrl().toString()));
     std::fflush(stdout);
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&input] {
-        char buffer[256];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-        }
-    });
+    quitWhenInputCloses(app);
     return app.exec();
 }
