@@ -14,8 +14,13 @@
 #include "windowactivation.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QQuickView>
+
+namespace {
+Q_LOGGING_CATEGORY(lcHost, "qv.host")
+}
 
 int main(int argc, char *argv[])
 {
@@ -46,7 +51,7 @@ int main(int argc, char *argv[])
     case qv::host::SingleInstance::Claim::HandedOver:
         return 0;
     case qv::host::SingleInstance::Claim::NotAnswering:
-        qCritical("Quorvant Teacher is already running but does not answer.");
+        qCCritical(lcHost, "Quorvant Teacher is already running but does not answer.");
         return 1;
     case qv::host::SingleInstance::Claim::First:
         break;

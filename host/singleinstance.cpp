@@ -4,11 +4,16 @@
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <memory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcSingleInstance, "qv.host.singleinstance")
+}
 
 namespace qv::host {
 namespace {
@@ -81,7 +86,8 @@ SingleInstance::Claim SingleInstance::claim(const QByteArray &launchToken, int a
     // Two starts at the same moment must not both take the socket over: one at a time decides.
     QLockFile lock(m_path + QStringLiteral(".lock"));
     if (!lock.tryLock(answerTimeoutMs + 2000)) {
-        qWarning().noquote() << "Single instance: cannot lock" << lock.fileName() << "- starting anyway";
+        qCWarning(lcSingleInstance).noquote() << "Single instance: cannot lock" << lock.fileName()
+                                              << "- starting anyway";
         return Claim::First;
     }
     switch (handOver(launchToken, answerTimeoutMs)) {
@@ -135,7 +141,8 @@ void SingleInstance::listen()
     // Nobody answered, so a socket file still there was left by an instance that died.
     QLocalServer::removeServer(m_path);
     if (!m_server.listen(m_path)) {
-        qWarning().noquote() << "Single instance: cannot listen on" << m_path << "-" << m_server.errorString();
+        qCWarning(lcSingleInstance).noquote() << "Single instance: cannot listen on" << m_path << "-"
+                                              << m_server.errorString();
     }
 }
 

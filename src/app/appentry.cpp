@@ -8,10 +8,15 @@
 #include "store/startupreaders.h"
 #include "ui/qv.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
+
+namespace {
+Q_LOGGING_CATEGORY(lcApp, "qv.app")
+}
 
 namespace qv {
 namespace {
@@ -65,7 +70,7 @@ QCoro::Task<void> AppEntry::main(QQuickView *view)
             .title = QStringLiteral("Quorvant Teacher"),
         });
     } catch (const PlatformError &e) {
-        qWarning().noquote() << "Window:" << e.message();
+        qCWarning(lcApp).noquote() << "Window:" << e.message();
     }
     // Showing and focusing are requested, not awaited.
     window->show();

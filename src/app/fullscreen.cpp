@@ -4,6 +4,11 @@
 #include "app/platform/platformerror.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcWindow, "qv.window")
+}
 
 namespace qv {
 namespace {
@@ -44,7 +49,7 @@ QCoro::Task<void> toggleFullScreen()
         error = QStringLiteral("unknown error");
     }
     if (!error.isEmpty())
-        qDebug().noquote() << QStringLiteral("Full screen: ") + error;
+        qCDebug(lcWindow).noquote() << QStringLiteral("Full screen: ") + error;
 }
 
 } // namespace qv

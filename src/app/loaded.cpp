@@ -1,6 +1,11 @@
 #include "app/loaded.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
+
+namespace {
+Q_LOGGING_CATEGORY(lcEntries, "qv.app.entries")
+}
 
 namespace qv {
 namespace {
@@ -64,7 +69,7 @@ void Loaded::acquire()
     if (EntryRegistry *r = registry(); r && !m_entry.isEmpty()) {
         next = r->hold(m_entry, m_key);
         if (!next)
-            qWarning().noquote() << "Loaded: no entry named" << m_entry;
+            qCWarning(lcEntries).noquote() << "Loaded: no entry named" << m_entry;
     }
     m_hold = std::move(next);
     if (LoadedEntry *entry = m_hold.loaded())

@@ -3,6 +3,11 @@
 #include "api/jsonreaders.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcHub, "qv.live.hub")
+}
 
 namespace qv {
 
@@ -34,8 +39,8 @@ std::optional<HostEvent> parseHostEvent(const QString &name, const QJsonValue &p
     try {
         return readHostEvent(name, payload);
     } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("Live test hub: ") + name + QStringLiteral(" unreadable: ") +
-                                  QString::fromUtf8(error.what());
+        qCDebug(lcHub).noquote() << QStringLiteral("Live test hub: ") + name +
+                                        QStringLiteral(" unreadable: ") + QString::fromUtf8(error.what());
         return std::nullopt;
     }
 }

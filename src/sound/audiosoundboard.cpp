@@ -4,9 +4,14 @@
 #include "app/platform/platformerror.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <exception>
 #include <vector>
+
+namespace {
+Q_LOGGING_CATEGORY(lcSound, "qv.sound")
+}
 
 namespace qv {
 
@@ -53,7 +58,8 @@ QCoro::Task<void> AudioSoundBoard::play(Sfx effect)
         error = QString::fromUtf8(e.what());
     }
     if (!error.isNull())
-        qWarning().noquote() << QStringLiteral("Sound ") + sfxName(effect) + QStringLiteral(": ") + error;
+        qCWarning(lcSound).noquote() << QStringLiteral("Sound ") + sfxName(effect) + QStringLiteral(": ") +
+                                            error;
 }
 
 QCoro::Task<void> AudioSoundBoard::stopAll()

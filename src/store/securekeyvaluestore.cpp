@@ -4,7 +4,12 @@
 #include "app/platform/platformerror.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <exception>
+
+namespace {
+Q_LOGGING_CATEGORY(lcStore, "qv.store")
+}
 
 namespace qv {
 namespace {
@@ -32,7 +37,8 @@ QString describe(std::exception_ptr failure)
 // Keys and error texts only: values are never logged.
 void logFailure(const QString &key, const char *what, std::exception_ptr failure)
 {
-    qInfo().noquote() << QStringLiteral("Secure store: ") + key + QLatin1String(what) + describe(failure);
+    qCInfo(lcStore).noquote() << QStringLiteral("Secure store: ") + key + QLatin1String(what) +
+                                     describe(failure);
 }
 
 } // namespace

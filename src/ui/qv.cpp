@@ -6,12 +6,17 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QJSEngine>
+#include <QLoggingCategory>
 #include <QPalette>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QResource>
 #include <array>
 #include <cmath>
+
+namespace {
+Q_LOGGING_CATEGORY(lcUi, "qv.ui")
+}
 
 namespace qv {
 namespace {
@@ -125,7 +130,7 @@ void Qv::loadFonts()
     for (const QString &file : fontFiles()) {
         const int id = addFont(file);
         if (id < 0) {
-            qWarning().noquote() << "Font not loaded:" << file;
+            qCWarning(lcUi).noquote() << "Font not loaded:" << file;
             continue;
         }
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
