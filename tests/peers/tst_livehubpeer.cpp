@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QtTest>
 #include <memory>
@@ -31,25 +32,10 @@ QCoro::Task<std::optional<QString>> giveToken(std::optional<QString> token)
     co_return token;
 }
 
-const char *phaseName(RunPhase phase)
+// The phase as the peer names it: "lobby", "question"...
+QString phaseName(RunPhase phase)
 {
-    switch (phase) {
-    case RunPhase::Connecting:
-        return "connecting";
-    case RunPhase::Lobby:
-        return "lobby";
-    case RunPhase::Question:
-        return "question";
-    case RunPhase::Locked:
-        return "locked";
-    case RunPhase::Revealed:
-        return "revealed";
-    case RunPhase::Finished:
-        return "finished";
-    case RunPhase::Cancelled:
-        return "cancelled";
-    }
-    return "";
+    return QString::fromLatin1(QMetaEnum::fromType<RunPhase>().valueToKey(int(phase))).toLower();
 }
 
 } // namespace
@@ -100,7 +86,7 @@ class TstLiveHubPeer : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(m_controller->state().phase == phase && !m_controller->state().busy, 15000);
         QCOMPARE(m_controller->state().errorText(), QString());
         const QJsonObject run = peerRun(m_controller->state().sessionId);
-        QCOMPARE(run.value("phase").toString(), QString::fromLatin1(phaseName(phase)));
+        QCOMPARE(run.value("phase").toString(), phaseName(phase));
         if (questionIndex >= 0) {
             QCOMPARE(run.value("questionIndex").toInt(), questionIndex);
             QVERIFY(m_controller->state().question);
