@@ -40,13 +40,14 @@ void HttpSendQueue::abort()
     QList<SignalrTransport::SendDone> dropped = std::exchange(m_inFlightDone, {});
     dropped += std::exchange(m_queuedDone, {});
     m_queued.clear();
-    if (!dropped.isEmpty()) {
+    // Without an application the program is ending and nobody waits any more.
+    if (!dropped.isEmpty() && QCoreApplication::instance()) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [dropped] {
                 for (const auto &d : dropped) {
                     if (d)
-                        d(QStringLiteral("The connection closed before the server took the message."));
+                        d(QStringLiteral("The connection closed before the server confirmed the message."));
                 }
             },
             Qt::QueuedConnection);
