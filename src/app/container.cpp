@@ -324,26 +324,6 @@ void Container::invalidate(const QString &entry, const QVariant &key)
     entries()->invalidate(entry, key);
 }
 
-QObject *Container::routerObject()
-{
-    return router();
-}
-
-QObject *Container::sessionControllerObject()
-{
-    return sessionController();
-}
-
-QObject *Container::settingsControllerObject()
-{
-    return settingsController();
-}
-
-QObject *Container::soundsObject()
-{
-    return sounds();
-}
-
 Container::SignInHold::SignInHold(Container *container) : m_container(container)
 {
     if (m_container)

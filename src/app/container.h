@@ -44,10 +44,14 @@ class Container : public QObject {
     Q_PROPERTY(qv::AuthSession session READ sessionOrEmpty NOTIFY sessionChanged)
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY sessionChanged)
     Q_PROPERTY(qv::AppSettings settings READ settings NOTIFY settingsChanged)
-    Q_PROPERTY(QObject *router READ routerObject CONSTANT)
-    Q_PROPERTY(QObject *sessionController READ sessionControllerObject CONSTANT)
-    Q_PROPERTY(QObject *settingsController READ settingsControllerObject CONSTANT)
-    Q_PROPERTY(QObject *sounds READ soundsObject CONSTANT)
+    Q_PROPERTY(qv::Router *router READ router CONSTANT)
+    Q_PROPERTY(qv::SessionController *sessionController READ sessionController CONSTANT)
+    Q_PROPERTY(qv::SettingsController *settingsController READ settingsController CONSTANT)
+    Q_PROPERTY(qv::SoundBoard *sounds READ sounds CONSTANT)
+    Q_MOC_INCLUDE("app/router.h")
+    Q_MOC_INCLUDE("auth/sessioncontroller.h")
+    Q_MOC_INCLUDE("store/settingscontroller.h")
+    Q_MOC_INCLUDE("sound/soundboard.h")
 
 public:
     // The start-up values put in when the container is made; tests may also replace the endpoints.
@@ -123,10 +127,6 @@ private:
     RunFactory defaultRunFactory();
     void followSession();
     void updateSignedIn();
-    QObject *routerObject();
-    QObject *sessionControllerObject();
-    QObject *settingsControllerObject();
-    QObject *soundsObject();
 
     Overrides m_overrides;
     AppConfig m_config;

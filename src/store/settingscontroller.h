@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 namespace qv {
@@ -14,6 +15,8 @@ namespace qv {
 // after a failed write the program goes on with the new settings and the store keeps the old ones.
 class SettingsController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Given out by the container")
     Q_PROPERTY(qv::AppSettings settings READ settings NOTIFY settingsChanged)
 
 public:
