@@ -61,14 +61,14 @@ Dialog {
             spacing: 16
             QvButton {
                 objectName: "confirm.cancel"
-                kind: "outlined"
+                kind: QvButton.Outlined
                 text: L10n.keepGoing
                 Layout.fillWidth: true
                 onClicked: dialog.finish(false)
             }
             QvButton {
                 objectName: "confirm.ok"
-                kind: "filled"
+                kind: QvButton.Filled
                 danger: dialog.danger
                 text: dialog.confirmLabel
                 Layout.fillWidth: true

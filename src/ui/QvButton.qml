@@ -3,7 +3,7 @@ import QtQuick.Templates as T
 import Quorvant
 
 // The theme's buttons, one component for all of them.
-// kind: "filled" (the main action), "outlined", "text" or "icon" (a 64 x 64 round button showing only
+// kind: QvButton.Filled (the main action), Outlined, Text or Icon (a 64 x 64 round button showing only
 // iconName; give it an accessibleName). danger turns a filled button red and an outlined or text button's
 // label and border red. onStage gives it the dark stage's look (stage text colour, light press overlay, the
 // stage's focus ring). An icon button shows its accessible name as a tooltip. busy shows a spinner in place of the icon and keeps the enabled look; the caller
@@ -12,15 +12,16 @@ import Quorvant
 // (30 on an icon button).
 T.Button {
     id: control
-    property string kind: "filled"
+    enum Kind { Filled, Outlined, Text, Icon }
+    property int kind: QvButton.Filled
     property bool danger: false
     property string iconName
     property bool busy: false
     // The label's type role; a screen's one big action may use a larger one.
     property string labelRole: "labelLarge"
     // Raised minimum size, for a screen's main action.
-    property real minimumWidth: kind === "icon" ? 64 : kind === "text" ? 64 : 120
-    property real minimumHeight: kind === "icon" ? 64 : kind === "text" ? 56 : 64
+    property real minimumWidth: kind === QvButton.Icon || kind === QvButton.Text ? 64 : 120
+    property real minimumHeight: kind === QvButton.Icon ? 64 : kind === QvButton.Text ? 56 : 64
     // A colour for label and icon other than the kind's own (a text button on the dark stage); transparent
     // keeps the kind's colour.
     property color labelColorOverride: "transparent"
@@ -35,9 +36,9 @@ T.Button {
     // The icon sits in the line of text, so it grows with the text size; an icon button's is fixed.
     property real iconSize: iconOnly ? 30 : 26 * Qv.textFactor
 
-    readonly property bool filled: kind === "filled"
-    readonly property bool outlined: kind === "outlined"
-    readonly property bool iconOnly: kind === "icon"
+    readonly property bool filled: kind === QvButton.Filled
+    readonly property bool outlined: kind === QvButton.Outlined
+    readonly property bool iconOnly: kind === QvButton.Icon
     readonly property color accent: danger ? Qv.dangerRed : Qv.brand
     readonly property color inkColor: labelColorOverride.a > 0 ? labelColorOverride
                                     : filled ? "white"

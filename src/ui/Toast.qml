@@ -77,7 +77,7 @@ Rectangle {
         id: action
         objectName: "toast.action"
         visible: bar.actionLabel !== ""
-        kind: "text"
+        kind: QvButton.Text
         text: bar.actionLabel
         labelColorOverride: Qv.aqua
         anchors.right: parent.right

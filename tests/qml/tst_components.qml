@@ -257,17 +257,17 @@ Item {
 
         function test_buttonKinds_data() {
             return [
-                { tag: "filled", kind: "filled", danger: false, width: 120, height: 64, border: 0 },
-                { tag: "outlined", kind: "outlined", danger: false, width: 120, height: 64, border: 1.5 },
-                { tag: "outlined danger", kind: "outlined", danger: true, width: 120, height: 64, border: 1.5 },
-                { tag: "text", kind: "text", danger: false, width: 64, height: 56, border: 0 },
-                { tag: "icon", kind: "icon", danger: false, width: 64, height: 64, border: 0 },
+                { tag: "filled", kind: QvButton.Filled, danger: false, width: 120, height: 64, border: 0 },
+                { tag: "outlined", kind: QvButton.Outlined, danger: false, width: 120, height: 64, border: 1.5 },
+                { tag: "outlined danger", kind: QvButton.Outlined, danger: true, width: 120, height: 64, border: 1.5 },
+                { tag: "text", kind: QvButton.Text, danger: false, width: 64, height: 56, border: 0 },
+                { tag: "icon", kind: QvButton.Icon, danger: false, width: 64, height: 64, border: 0 },
             ]
         }
 
         function test_buttonKinds(data) {
             const props = { kind: data.kind, danger: data.danger, iconName: "refresh" }
-            if (data.kind !== "icon")
+            if (data.kind !== QvButton.Icon)
                 props.text = "Go"
             else
                 props.accessibleName = "Refresh"
@@ -275,7 +275,7 @@ Item {
             verify(button.width >= data.width)
             verify(button.height >= data.height)
             compare(button.background.border.width, data.border)
-            if (data.kind === "icon") {
+            if (data.kind === QvButton.Icon) {
                 compare(button.width, 64)
                 compare(button.height, 64)
                 compare(button.background.radius, 32)
@@ -297,7 +297,7 @@ Item {
 
         function test_iconButtonShowsItsNameAsTooltip() {
             const button = createTemporaryObject(buttonComponent, root,
-                                                 { kind: "icon", iconName: "visibility", accessibleName: "Show password" })
+                                                 { kind: QvButton.Icon, iconName: "visibility", accessibleName: "Show password" })
             waitForRendering(button)
             mouseMove(button, button.width / 2, button.height / 2)
             const tip = T.ToolTip.toolTip

@@ -68,7 +68,7 @@ Rectangle {
             objectName: view.paused ? "auto.resume" : "auto.pause"
             x: statusLine.x + statusLine.width + 12
             anchors.verticalCenter: parent.verticalCenter
-            kind: "text"
+            kind: QvButton.Text
             minimumHeight: 48
             leftPadding: 16
             rightPadding: 16

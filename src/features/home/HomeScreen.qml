@@ -70,7 +70,7 @@ Rectangle {
                 QvButton {
                     id: refresh
                     objectName: "home.refresh"
-                    kind: "icon"
+                    kind: QvButton.Icon
                     iconName: "refresh"
                     accessibleName: L10n.refreshTooltip
                     anchors.verticalCenter: parent.verticalCenter

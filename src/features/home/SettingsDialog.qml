@@ -110,7 +110,7 @@ Popup {
                     QvButton {
                         id: close
                         objectName: "settings.close"
-                        kind: "icon"
+                        kind: QvButton.Icon
                         iconName: "close"
                         accessibleName: L10n.closeButton
                         onClicked: dialog.close()
@@ -196,7 +196,7 @@ Popup {
                 QvButton {
                     id: signOut
                     objectName: "settings.signOut"
-                    kind: "outlined"
+                    kind: QvButton.Outlined
                     danger: true
                     iconName: "logout"
                     text: L10n.signOutButton

@@ -97,7 +97,7 @@ Rectangle {
                 QvButton {
                     id: toggle
                     objectName: "login.togglePassword"
-                    kind: "icon"
+                    kind: QvButton.Icon
                     minimumWidth: 56
                     minimumHeight: 56
                     iconName: screen.passwordHidden ? "visibility" : "visibility_off"

@@ -47,7 +47,7 @@ Dialog {
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            kind: "icon"
+            kind: QvButton.Icon
             iconName: "close"
             accessibleName: L10n.closeButton
             ToolTip.visible: hovered

@@ -41,7 +41,7 @@ Rectangle {
             objectName: "result.back"
             x: 12
             y: bar.stacked ? 12 : (bar.height - height) / 2
-            kind: "icon"
+            kind: QvButton.Icon
             iconName: "arrow_back"
             accessibleName: L10n.backTooltip
             ToolTip.visible: hovered
@@ -73,7 +73,7 @@ Rectangle {
 
             QvButton {
                 objectName: "result.download"
-                kind: "outlined"
+                kind: QvButton.Outlined
                 iconName: "download"
                 text: L10n.downloadReportButton
                 onClicked: ReportDownload.start(screen, screen.sessionId, screen.run.session.title)

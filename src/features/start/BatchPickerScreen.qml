@@ -45,7 +45,7 @@ Rectangle {
             QvButton {
                 id: back
                 objectName: "picker.back"
-                kind: "icon"
+                kind: QvButton.Icon
                 iconName: "arrow_back"
                 accessibleName: L10n.backToLiveTests
                 anchors.verticalCenter: parent.verticalCenter

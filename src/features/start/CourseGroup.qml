@@ -43,7 +43,7 @@ QvCard {
                 objectName: "group." + group.position + ".toggle"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                kind: "text"
+                kind: QvButton.Text
                 text: group.actionText
                 accessibleName: text + ", " + group.courseGroup.label
                 onClicked: group.toggleGroup(group.courseGroup.label)

@@ -6,7 +6,7 @@ import Quorvant
 QvButton {
     property color color: Qv.aqua
 
-    kind: "filled"
+    kind: QvButton.Filled
     onStage: true
     enabled: !busy
     fillColor: color

@@ -5,7 +5,7 @@ import Quorvant
 // colours. Its accessible name and tooltip are the short description in `text`.
 QvButton {
     property color color: Qv.stageText
-    kind: "icon"
+    kind: QvButton.Icon
     onStage: true
     labelColorOverride: color
 }

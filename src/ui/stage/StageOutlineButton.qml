@@ -4,7 +4,7 @@ import Quorvant
 // The stage's second button: the kit's outlined button in the muted stage colour, label and icon in the stage
 // text colour, at least 200 x 80. Disabled when it has nothing to do (set enabled: false).
 QvButton {
-    kind: "outlined"
+    kind: QvButton.Outlined
     onStage: true
     labelRole: "headlineSmall"
     labelWeight: Font.DemiBold

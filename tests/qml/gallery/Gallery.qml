@@ -44,11 +44,11 @@ Rectangle {
                     spacing: 12
                     QvButton { text: "Open lobby" ; iconName: "play_arrow" }
                     QvButton { text: "Cancel run"; danger: true }
-                    QvButton { text: "Back"; kind: "outlined"; iconName: "arrow_back" }
-                    QvButton { text: "Details"; kind: "text" }
+                    QvButton { text: "Back"; kind: QvButton.Outlined; iconName: "arrow_back" }
+                    QvButton { text: "Details"; kind: QvButton.Text }
                     QvButton { text: "Disabled"; enabled: false }
-                    QvButton { text: "Sign out"; kind: "outlined"; danger: true; iconName: "logout" }
-                    QvButton { kind: "icon"; iconName: "refresh"; accessibleName: "Refresh" }
+                    QvButton { text: "Sign out"; kind: QvButton.Outlined; danger: true; iconName: "logout" }
+                    QvButton { kind: QvButton.Icon; iconName: "refresh"; accessibleName: "Refresh" }
                     QvButton { text: "Opening"; iconName: "campaign"; busy: true; enabled: false }
                 }
 

@@ -279,7 +279,7 @@ Item {
                 QvButton {
                     objectName: sequence.done ? "show.playAgain" : "show.skip"
                     anchors.verticalCenter: parent.verticalCenter
-                    kind: "text"
+                    kind: QvButton.Text
                     labelColorOverride: Qv.stageText
                     iconName: sequence.done ? "replay" : "skip_next"
                     text: sequence.done ? L10n.playAgain : L10n.skipButton
