@@ -1,5 +1,7 @@
 #include "api/jsonreaders.h"
 
+#include "api/jsontext.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
@@ -86,24 +88,7 @@ QStringList asStringList(const QJsonValue &value)
 
 QString asString(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return {};
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        if (const auto i = integerOf(value))
-            return QString::number(*i);
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    }
-    return {};
+    return jsonText(value).value_or(QString());
 }
 
 qint64 asInt(const QJsonValue &value, qint64 fallback)

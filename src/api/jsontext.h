@@ -6,8 +6,8 @@
 
 namespace qv {
 
-// The text form of a JSON value as the backend's messages and codes are read: a string as it is, a number
-// without a needless ".0", true/false, an array or object as compact JSON; nothing for null or absent.
+// The one text form of a JSON value: a string as it is, a whole number as all its digits, any other number in
+// its shortest form, true/false, an array or object as compact JSON; nothing for null or absent.
 std::optional<QString> jsonText(const QJsonValue &value);
 
 } // namespace qv

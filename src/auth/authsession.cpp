@@ -1,5 +1,6 @@
 #include "auth/authsession.h"
 
+#include "api/jsontext.h"
 #include "app/localclock.h"
 #include "store/orderedjson.h"
 
@@ -47,29 +48,10 @@ std::optional<QByteArray> decodeBase64Url(QByteArray text)
     return result.decoded;
 }
 
-// The text form of a JSON value: texts as they are, null as "null", other values as written in JSON.
+// The text form of a JSON value, with null and absent values as the four letters "null".
 QString textForm(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (std::trunc(d) == d && std::abs(d) < 9.007199254740992e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return QStringLiteral("null");
+    return jsonText(value).value_or(QStringLiteral("null"));
 }
 
 // Whole seconds since the epoch as local time; nothing when the value is not a usable number.

@@ -143,6 +143,14 @@ private slots:
                                 << "";
         QTest::newRow("array") << "[1, \"a\"]"
                                << "[1,\"a\"]";
+        QTest::newRow("object") << "{\"k\": [true, null]}"
+                                << "{\"k\":[true,null]}";
+        QTest::newRow("whole number beyond a double's exact range") << "9007199254740993"
+                                                                     << "9007199254740993";
+        QTest::newRow("negative") << "-3"
+                                  << "-3";
+        QTest::newRow("large double") << "1.5e300"
+                                      << "1.5e+300";
     }
     void asString()
     {
