@@ -47,19 +47,24 @@ private slots:
     {
         QTest::addColumn<int>("seconds");
         QTest::addColumn<QString>("start");
-        QTest::newRow("0") << 0 << "When I press Start";
-        QTest::newRow("60") << 60 << "By itself after 1 minute";
-        QTest::newRow("90") << 90 << "90 s";
-        QTest::newRow("120") << 120 << "By itself after 2 minutes";
-        QTest::newRow("600") << 600 << "By itself after 10 minutes";
+        QTest::addColumn<QString>("pause");
+        QTest::newRow("0") << 0 << "When I press Start"
+                           << "0 s";
+        QTest::newRow("60") << 60 << "By itself after 1 minute"
+                            << "60 s";
+        QTest::newRow("90") << 90 << "90 s"
+                            << "90 s";
+        QTest::newRow("120") << 120 << "By itself after 2 minutes"
+                             << "120 s";
+        QTest::newRow("600") << 600 << "By itself after 10 minutes"
+                             << "600 s";
     }
 
     void labels()
     {
         QFETCH(int, seconds);
-        QFETCH(QString, start);
-        QCOMPARE(AutoChoices::startLabel(seconds), start);
-        QCOMPARE(AutoChoices::pauseLabel(seconds), QString::number(seconds) + QStringLiteral(" s"));
+        QTEST(AutoChoices::startLabel(seconds), "start");
+        QTEST(AutoChoices::pauseLabel(seconds), "pause");
     }
 
     void runsAlone_data()

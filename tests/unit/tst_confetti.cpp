@@ -60,19 +60,23 @@ private slots:
     {
         QTest::addColumn<double>("t");
         QTest::addColumn<bool>("drawn");
+        QTest::addColumn<double>("x");
         QTest::addColumn<double>("y");
+        QTest::addColumn<double>("angle");
         QTest::addColumn<double>("opacity");
-        // The piece below: delay 0.2, speed 0.5, so p = (t - 0.2) / 0.8 and y = p * 1080 * 0.8 - 40.
-        QTest::newRow("not started") << 0.2 << false << 0.0 << 0.0;
-        QTest::newRow("a quarter") << 0.4 << true << 0.25 * 864 - 40 << 1.0;
-        QTest::newRow("fading") << 0.92 << true << 0.9 * 864 - 40 << 0.5;
-        QTest::newRow("gone") << 1.0 << true << 864 - 40.0 << 0.0;
+        // The piece below in a 1440 by 1000 area: delay 0.2, speed 0.5, centred, sway 30, spin 4.
+        QTest::newRow("not started") << 0.2 << false << 0.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("a quarter") << 0.4 << true << 718.0103430795 << 176.0 << 1.0 << 1.0;
+        QTest::newRow("fading") << 0.92 << true << 724.4963162899 << 737.6 << 3.6 << 0.5;
+        QTest::newRow("gone") << 1.0 << true << 747.3883575218 << 824.0 << 4.0 << 0.0;
     }
     void placement()
     {
         QFETCH(double, t);
         QFETCH(bool, drawn);
+        QFETCH(double, x);
         QFETCH(double, y);
+        QFETCH(double, angle);
         QFETCH(double, opacity);
         ConfettiPiece p;
         p.u = 0.5;
@@ -85,11 +89,11 @@ private slots:
         QCOMPARE(bool(at), drawn);
         if (!at)
             return;
-        const double progress = (t - 0.2) / 0.8;
-        QVERIFY(qFuzzyCompare(at->center.y() + 1000, y + 1000));
-        QVERIFY(qFuzzyCompare(at->center.x(), 720 + std::sin(progress * 10 + 10) * 30));
-        QVERIFY(qFuzzyCompare(at->angle + 1, progress * 4 + 1));
-        QVERIFY(qFuzzyCompare(at->opacity + 1, opacity + 1));
+        const auto near = [](double got, double want) { return std::abs(got - want) < 1e-9; };
+        QVERIFY2(near(at->center.x(), x), qPrintable(QString::number(at->center.x(), 'g', 13)));
+        QVERIFY2(near(at->center.y(), y), qPrintable(QString::number(at->center.y(), 'g', 13)));
+        QVERIFY2(near(at->angle, angle), qPrintable(QString::number(at->angle, 'g', 13)));
+        QVERIFY2(near(at->opacity, opacity), qPrintable(QString::number(at->opacity, 'g', 13)));
     }
 
     void aPieceBelowTheBottomIsNotDrawn()

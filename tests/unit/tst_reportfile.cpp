@@ -1,6 +1,5 @@
 #include "features/results/report/reportfile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,12 +77,10 @@ private slots:
         QTest::newRow("id with spaces") << ""
                                         << " x  y "
                                         << "x-y";
-        // Cleaning leaves nothing: a short hash of the id stands in.
-        QTest::newRow("id of dots")
-            << ""
-            << ".."
-            << QString::fromLatin1(
-                   QCryptographicHash::hash("..", QCryptographicHash::Sha256).toHex().left(12));
+        // Cleaning leaves nothing: the first 12 hex digits of the id's SHA-256 stand in.
+        QTest::newRow("id of dots") << ""
+                                    << ".."
+                                    << "5ec1f7e700f3";
         QTest::newRow("long title is cut") << QString(300, 'a') << "s1" << QString(100, 'a');
     }
     void namePart()

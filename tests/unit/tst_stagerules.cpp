@@ -112,23 +112,25 @@ private slots:
         QTest::addColumn<bool>("autoStatus");
         QTest::addColumn<bool>("endTest");
         QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("live");
 
-        // phase, online, auto info | bar, online flag, auto status, "End test now", "Cancel test"
+        // phase, online, auto info | bar, online flag, auto status, "End test now", "Cancel test", live
         QTest::newRow("first connecting, offline: no pill")
-            << RunPhase::Connecting << false << true << true << true << false << false << true;
+            << RunPhase::Connecting << false << true << true << true << false << false << true << true;
         QTest::newRow("lobby with auto")
-            << RunPhase::Lobby << true << true << true << true << true << false << true;
+            << RunPhase::Lobby << true << true << true << true << true << false << true << true;
         QTest::newRow("lobby without auto")
-            << RunPhase::Lobby << true << false << true << true << false << false << true;
+            << RunPhase::Lobby << true << false << true << true << false << false << true << true;
         QTest::newRow("question, dropped")
-            << RunPhase::Question << false << true << true << false << true << true << true;
-        QTest::newRow("locked") << RunPhase::Locked << true << false << true << true << false << true << true;
+            << RunPhase::Question << false << true << true << false << true << true << true << true;
+        QTest::newRow("locked") << RunPhase::Locked << true << false << true << true << false << true << true
+                                << true;
         QTest::newRow("revealed") << RunPhase::Revealed << true << true << true << true << true << true
-                                  << true;
+                                  << true << true;
         QTest::newRow("finished: no bar")
-            << RunPhase::Finished << true << true << false << true << false << false << false;
+            << RunPhase::Finished << true << true << false << true << false << false << false << false;
         QTest::newRow("cancelled: no menu, no auto")
-            << RunPhase::Cancelled << true << true << true << true << false << false << false;
+            << RunPhase::Cancelled << true << true << true << true << false << false << false << false;
     }
     void barItemsByPhase()
     {
@@ -144,7 +146,7 @@ private slots:
         QTEST(showsAutoStatus(state), "autoStatus");
         QTEST(menuOffersEndTest(state), "endTest");
         QTEST(menuOffersCancel(state), "cancel");
-        QCOMPARE(isLive(state), phase != RunPhase::Finished && phase != RunPhase::Cancelled);
+        QTEST(isLive(state), "live");
     }
 };
 
