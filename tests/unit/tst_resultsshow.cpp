@@ -249,18 +249,21 @@ private slots:
         f.start();
         f.runTo(1500);
         QCOMPARE(f.speakers.played(), QStringList{"900 play drumroll"});
+        // Just before the next step, so its timer is due 20 ms of real time from now.
+        f.runTo(f.sequenceStart + f.show->nextStepAtMs() - 20);
         if (destroy)
             f.show.reset();
         else
             f.show->stop();
-        // Real time too: the timer must not fire a later step.
+        // Real time too: the timer, had it stayed armed, would fire well within the wait.
         f.clock.set(Start + 20'000);
-        QTest::qWait(50);
+        QTest::qWait(500);
+        QCOMPARE(f.speakers.played(), QStringList{"900 play drumroll"});
         if (!destroy) {
             f.show->advance();
             QVERIFY(!f.show->done());
+            QCOMPARE(f.speakers.played(), QStringList{"900 play drumroll"});
         }
-        QCOMPARE(f.speakers.played(), QStringList{"900 play drumroll"});
     }
 
     void theTimerDrivesTheSequence()
