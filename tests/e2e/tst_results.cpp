@@ -161,8 +161,8 @@ private slots:
         QTRY_COMPARE(app->text("toast.text"), "Report saved: " + QDir::toNativeSeparators(path));
         // The bar fades in after its text is set.
         QTRY_VERIFY(app->shows("toast.action"));
-        // It stays until the teacher acts on it.
-        QTest::qWait(300);
+        // It stays until the teacher acts on it: past a plain message's 4 s and its own 8 s display time.
+        QTest::qWait(8500);
         QVERIFY(app->shows("toast.text"));
         app->click("toast.action");
         QTRY_COMPARE(m_opener->opened, QList<QUrl>{QUrl::fromLocalFile(path)});
