@@ -79,7 +79,7 @@ QUrl Router::screenUrl(Route route)
     case Route::Home:
         return QUrl(QStringLiteral("qrc:/Quorvant/features/home/HomeScreen.qml"));
     case Route::Start:
-        return QUrl(QStringLiteral("qrc:/Quorvant/features/start/BatchPickerScreen.qml"));
+        return QUrl(QStringLiteral("qrc:/Quorvant/features/audience/AudiencePickerScreen.qml"));
     case Route::Run:
         return QUrl(QStringLiteral("qrc:/Quorvant/features/run/RunScreen.qml"));
     case Route::Result:

@@ -75,12 +75,12 @@ Item {
             compare(tile.optionColor, Qv.optionColor(0))
             verify(!findNamed(tile, "option.6.count").visible)
 
-            tile.look = QuestionFacts.TileLook.Right
+            tile.look = QuestionModel.TileLook.Right
             tile.count = 3
             verify(findNamed(tile, "option.6.count").visible)
             tryCompare(findNamed(tile, "optionTile.content"), "opacity", 1)
 
-            tile.look = QuestionFacts.TileLook.Wrong
+            tile.look = QuestionModel.TileLook.Wrong
             tryCompare(findNamed(tile, "optionTile.content"), "opacity", 0.55, 2000)
         }
     }

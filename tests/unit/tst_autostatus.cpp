@@ -1,5 +1,5 @@
 #include "app/localclock.h"
-#include "features/auto/autostatusview.h"
+#include "features/auto/autostatusmodel.h"
 #include "live/serverclock.h"
 #include "ui/qv.h"
 
@@ -10,7 +10,7 @@
 #include <QTest>
 
 using qv::AutoInfo;
-using qv::AutoStatusView;
+using qv::AutoStatusModel;
 using qv::AutoStep;
 
 namespace {
@@ -66,7 +66,7 @@ private slots:
     {
         QFETCH(qint64, ms);
         QFETCH(QString, text);
-        QCOMPARE(AutoStatusView::time(ms), text);
+        QCOMPARE(AutoStatusModel::time(ms), text);
     }
 
     void statusText_data()
@@ -97,7 +97,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(qint64, remaining);
         qv::ManualClock clock(startMs);
-        AutoStatusView view;
+        AutoStatusModel view;
         view.setInfo(info);
         QCOMPARE(view.statusText(), text);
         QCOMPARE(view.remainingMs(), remaining);
@@ -108,10 +108,10 @@ private slots:
         qv::ManualClock clock(startMs);
         // The server runs 3 s ahead of this machine.
         qv::ServerClock::noteMs(startMs + 3000);
-        AutoStatusView view;
+        AutoStatusModel view;
         view.setInfo(infoOf(false, AutoStep::Next, 10000));
         QCOMPARE(view.statusText(), QStringLiteral("Next question in 7 s"));
-        QSignalSpy changed(&view, &AutoStatusView::changed);
+        QSignalSpy changed(&view, &AutoStatusModel::changed);
         clock.advance(2500);
         view.tick();
         QCOMPARE(changed.count(), 1);
@@ -132,9 +132,9 @@ private slots:
     {
         QFETCH(AutoInfo, info);
         qv::ManualClock clock(startMs);
-        AutoStatusView view;
+        AutoStatusModel view;
         view.setInfo(info);
-        QSignalSpy changed(&view, &AutoStatusView::changed);
+        QSignalSpy changed(&view, &AutoStatusModel::changed);
         clock.advance(1000);
         view.tick();
         QCOMPARE(changed.count(), 0);
@@ -143,7 +143,7 @@ private slots:
     void aNewInfoShowsAtOnce()
     {
         qv::ManualClock clock(startMs);
-        AutoStatusView view;
+        AutoStatusModel view;
         view.setInfo(infoOf(false, AutoStep::Reveal, 5000));
         view.setInfo(infoOf(true, AutoStep::Reveal, 5000));
         QCOMPARE(view.statusText(), QStringLiteral("Auto paused: you are in control"));
@@ -152,7 +152,7 @@ private slots:
 
     void timerRunsOnlyWhileShown()
     {
-        AutoStatusView view;
+        AutoStatusModel view;
         QVERIFY(!view.active());
         view.setActive(true);
         QVERIFY(view.active());

@@ -1,7 +1,7 @@
 #include "app/localclock.h"
-#include "features/home/coursefilter.h"
-#include "features/home/livetestfacts.h"
-#include "features/results/pastrunfacts.h"
+#include "features/home/coursefiltermodel.h"
+#include "features/home/livetesttext.h"
+#include "features/results/pastrunrules.h"
 #include "live/runargs.h"
 
 #include <QSignalSpy>
@@ -20,7 +20,7 @@ LiveTestCard card(const QString &id, const QStringList &courseIds, const QString
     return c;
 }
 
-QString mapText(const QList<CourseFilter::Course> &courses)
+QString mapText(const QList<CourseFilterModel::Course> &courses)
 {
     QStringList parts;
     for (const auto &c : courses)
@@ -66,9 +66,9 @@ private slots:
         QTest::addColumn<QList<LiveTestCard>>("cards");
         QTest::addColumn<QString>("expected");
         QTest::newRow("none") << QList<LiveTestCard>{} << "";
-        QTest::newRow("first met order") << QList<LiveTestCard>{card("1", {"b", "a"}, {"B", "A"}),
-                                                                card("2", {"c", "a"}, {"C", "A"})}
-                                         << "b=B, a=A, c=C";
+        QTest::newRow("first met order")
+            << QList<LiveTestCard>{card("1", {"b", "a"}, {"B", "A"}), card("2", {"c", "a"}, {"C", "A"})}
+            << "b=B, a=A, c=C";
         QTest::newRow("fewer titles than ids: the id names it")
             << QList<LiveTestCard>{card("1", {"m", "p"}, {"Maths"})} << "m=Maths, p=p";
         QTest::newRow("met again: first place, last title")
@@ -79,23 +79,24 @@ private slots:
     {
         QFETCH(QList<LiveTestCard>, cards);
         QFETCH(QString, expected);
-        QCOMPARE(mapText(CourseFilter::courseMap(cards)), expected);
+        QCOMPARE(mapText(CourseFilterModel::courseMap(cards)), expected);
     }
 
     void filterKeepsTheChoiceAcrossNewListsAndShowsTheRowOnlyForSeveralCourses()
     {
-        CourseFilter filter;
-        QSignalSpy visible(&filter, &CourseFilter::visibleCardsChanged);
+        CourseFilterModel filter;
+        QSignalSpy visible(&filter, &CourseFilterModel::visibleCardsChanged);
         filter.setCards(variants({card("1", {"a"}, {"A"}), card("2", {"a"}, {"A"})}));
         QVERIFY(!filter.showsRow());
 
-        filter.setCards(variants({card("1", {"a"}, {"A"}), card("2", {"b"}, {"B"}), card("3", {"a", "b"}, {"A", "B"})}));
+        filter.setCards(
+            variants({card("1", {"a"}, {"A"}), card("2", {"b"}, {"B"}), card("3", {"a", "b"}, {"A", "B"})}));
         QVERIFY(filter.showsRow());
         QCOMPARE(filter.visibleCards().size(), 3);
 
         filter.select("b");
-        QCOMPARE(ids(CourseFilter::filtered({card("1", {"a"}, {}), card("2", {"b"}, {}), card("3", {"a", "b"}, {})},
-                                            QString("b"))),
+        QCOMPARE(ids(CourseFilterModel::filtered(
+                     {card("1", {"a"}, {}), card("2", {"b"}, {}), card("3", {"a", "b"}, {})}, QString("b"))),
                  QStringList({"2", "3"}));
         QCOMPARE(filter.visibleCards().size(), 2);
         QCOMPARE(filter.visibleCards().at(0).value<LiveTestCard>().id, "2");
@@ -130,12 +131,13 @@ private slots:
         c.runs = runs;
         if (agoMs >= 0)
             c.lastRunAt = QDateTime::fromMSecsSinceEpoch(clock.nowMs() - agoMs);
-        QCOMPARE(LiveTestFacts::runFacts(c), expected);
+        QCOMPARE(LiveTestText::runFacts(c), expected);
     }
 
     void courseLineJoinsTheTitles()
     {
-        QCOMPARE(LiveTestFacts::courseLine(card("1", {"a", "b"}, {"Class 8", "Class 9"})), "Class 8 · Class 9");
+        QCOMPARE(LiveTestText::courseLine(card("1", {"a", "b"}, {"Class 8", "Class 9"})),
+                 "Class 8 · Class 9");
     }
 
     void pastRunDetailLine_data()
@@ -144,9 +146,10 @@ private slots:
         QTest::addColumn<bool>("wholeCourse");
         QTest::addColumn<bool>("started");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("two batches") << QStringList{"A", "B"} << false << true << "5 Mar 2025, 3:07 PM · A, B";
-        QTest::newRow("whole course listing batches") << QStringList{"A"} << true << true
-                                                      << "5 Mar 2025, 3:07 PM · All students";
+        QTest::newRow("two batches") << QStringList{"A", "B"} << false << true
+                                     << "5 Mar 2025, 3:07 PM · A, B";
+        QTest::newRow("whole course listing batches")
+            << QStringList{"A"} << true << true << "5 Mar 2025, 3:07 PM · All students";
         QTest::newRow("no batches") << QStringList{} << false << true << "5 Mar 2025, 3:07 PM · All students";
         QTest::newRow("no start time") << QStringList{"A"} << false << false << "A";
     }
@@ -161,7 +164,7 @@ private slots:
         s.wholeCourse = wholeCourse;
         if (started)
             s.startedAt = QDateTime(QDate(2025, 3, 5), QTime(15, 7));
-        QCOMPARE(PastRunFacts::detailLine(s), expected);
+        QCOMPARE(PastRunRules::detailLine(s), expected);
     }
 
     void pastRunAverageAndWhereATapLeads_data()
@@ -171,11 +174,16 @@ private slots:
         QTest::addColumn<QString>("average");
         QTest::addColumn<QString>("location");
         QTest::addColumn<bool>("runArgs");
-        QTest::newRow("finished") << SessionStatus::Finished << true << "Average 72%" << "/results/s%2F1" << false;
-        QTest::newRow("finished, no average") << SessionStatus::Finished << false << "" << "/results/s%2F1" << false;
-        QTest::newRow("running with an average") << SessionStatus::Running << true << "" << "/run/s%2F1" << true;
-        QTest::newRow("lobby") << SessionStatus::Lobby << false << "" << "/run/s%2F1" << true;
-        QTest::newRow("cancelled opens its result") << SessionStatus::Cancelled << true << "" << "/results/s%2F1" << false;
+        QTest::newRow("finished") << SessionStatus::Finished << true << "Average 72%"
+                                  << "/results/s%2F1" << false;
+        QTest::newRow("finished, no average") << SessionStatus::Finished << false << ""
+                                              << "/results/s%2F1" << false;
+        QTest::newRow("running with an average") << SessionStatus::Running << true << ""
+                                                 << "/run/s%2F1" << true;
+        QTest::newRow("lobby") << SessionStatus::Lobby << false << ""
+                               << "/run/s%2F1" << true;
+        QTest::newRow("cancelled opens its result") << SessionStatus::Cancelled << true << ""
+                                                    << "/results/s%2F1" << false;
     }
     void pastRunAverageAndWhereATapLeads()
     {
@@ -187,9 +195,9 @@ private slots:
         LiveTestSession s = session(status);
         if (hasAverage)
             s.averagePercent = 72.4;
-        QCOMPARE(PastRunFacts::averageText(s), average);
-        QCOMPARE(PastRunFacts::location(s), location);
-        const QVariant extra = PastRunFacts::extra(s);
+        QCOMPARE(PastRunRules::averageText(s), average);
+        QCOMPARE(PastRunRules::location(s), location);
+        const QVariant extra = PastRunRules::extra(s);
         QCOMPARE(extra.isValid(), runArgs);
         if (runArgs) {
             const RunArgs args = extra.value<RunArgs>();

@@ -1,6 +1,6 @@
 #include "app/localclock.h"
 #include "app/platform/audioplayerplugin.h"
-#include "features/results/show/showsequence.h"
+#include "features/results/show/showsequencemodel.h"
 #include "features/results/show/showtimeline.h"
 #include "sound/audiosoundboard.h"
 
@@ -11,7 +11,7 @@
 
 using qv::AudioSoundBoard;
 using qv::ManualClock;
-using qv::ShowSequence;
+using qv::ShowSequenceModel;
 using qv::ShowTimeline;
 
 namespace {
@@ -70,7 +70,7 @@ struct Fixture {
     Speakers speakers;
     RecordingAudio audio{speakers};
     AudioSoundBoard sounds{[] { return false; }, &audio};
-    std::unique_ptr<ShowSequence> show = std::make_unique<ShowSequence>();
+    std::unique_ptr<ShowSequenceModel> show = std::make_unique<ShowSequenceModel>();
 
     explicit Fixture(int entries)
     {
@@ -98,7 +98,7 @@ struct Fixture {
     void runToEnd() { runTo(60'000); }
 };
 
-QString state(const ShowSequence &s)
+QString state(const ShowSequenceModel &s)
 {
     return QStringLiteral("rows %1 places %2%3%4")
         .arg(s.revealedRows())
@@ -139,8 +139,8 @@ private slots:
         QVERIFY(f.show->done());
         QVERIFY(!f.show->running());
         QCOMPARE(f.speakers.played().size(), sounds);
-        QCOMPARE(ShowTimeline::lengthMs(ShowSequence::rankRowsFor(entries),
-                                        ShowSequence::podiumPlacesFor(entries)),
+        QCOMPARE(ShowTimeline::lengthMs(ShowSequenceModel::rankRowsFor(entries),
+                                        ShowSequenceModel::podiumPlacesFor(entries)),
                  doneAt);
     }
 
@@ -269,8 +269,8 @@ private slots:
     void theTimerDrivesTheSequence()
     {
         // With the system clock, a show of nobody is done after its lead-in.
-        ShowSequence show;
-        QSignalSpy changed(&show, &ShowSequence::changed);
+        ShowSequenceModel show;
+        QSignalSpy changed(&show, &ShowSequenceModel::changed);
         show.start();
         QVERIFY(!show.done());
         QTRY_VERIFY_WITH_TIMEOUT(show.done(), 3000);

@@ -26,7 +26,7 @@ Rectangle {
     border.width: 1.5
     border.color: Qt.rgba(accent.r, accent.g, accent.b, 0.45)
 
-    AutoStatusView {
+    AutoStatusModel {
         id: view
         active: strip.visible
     }

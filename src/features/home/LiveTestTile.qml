@@ -41,7 +41,7 @@ QvCard {
                 anchors.verticalCenter: parent.verticalCenter
                 role: "bodySmall"
                 color: Qv.inkMuted
-                text: LiveTestFacts.runFacts(tile.card)
+                text: LiveTestText.runFacts(tile.card)
                 horizontalAlignment: Text.AlignRight
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -71,7 +71,7 @@ QvCard {
             width: parent.width
             role: "bodyMedium"
             color: Qv.inkMuted
-            text: LiveTestFacts.courseLine(tile.card)
+            text: LiveTestText.courseLine(tile.card)
             elide: Text.ElideRight
             maximumLineCount: 1
         }

@@ -13,7 +13,7 @@ Item {
         entry: "liveTests"
     }
 
-    CourseFilter {
+    CourseFilterModel {
         id: filter
         cards: tests.value !== undefined && tests.value !== null ? tests.value : []
     }

@@ -48,7 +48,7 @@ Popup {
                 entry: "companies"
             }
 
-            CoachingChoice {
+            CoachingChoiceModel {
                 id: coaching
                 companies: companies.value !== undefined && companies.value !== null ? companies.value : []
                 companyId: App.session.companyId

@@ -16,7 +16,7 @@ Rectangle {
         controller.signIn(email.text, password.text)
     }
 
-    LoginController { id: controller }
+    LoginModel { id: controller }
 
     LoginBrandPanel {
         id: brand

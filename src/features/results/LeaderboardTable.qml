@@ -113,7 +113,7 @@ Item {
                     objectName: "leaderboard.badge"
                     cellWidth: table.badgeWidth
                     role: "titleSmall"
-                    color: ResultFacts.badgeInk(row.modelData.badge)
+                    color: ResultRules.badgeInk(row.modelData.badge)
                     text: Format.badgeLabel(row.modelData.badge)
                 }
                 Cell {

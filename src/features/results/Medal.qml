@@ -10,7 +10,7 @@ Item {
     property var number: undefined
     property real diameter: 44
 
-    readonly property color tint: ResultFacts.medalColor(badge)
+    readonly property color tint: ResultRules.medalColor(badge)
     readonly property bool hasNumber: number !== undefined && number !== null
 
     width: diameter

@@ -60,7 +60,7 @@ Item {
         delegate: PastRunTile {
             width: list.width
             session: modelData
-            onOpen: App.router.push(location, PastRunFacts.extra(modelData))
+            onOpen: App.router.push(location, PastRunRules.extra(modelData))
         }
 
         onDragEnded: {

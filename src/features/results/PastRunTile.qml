@@ -6,9 +6,9 @@ import Quorvant
 QvCard {
     id: tile
     property var session
-    readonly property string location: PastRunFacts.location(session)
-    readonly property string average: PastRunFacts.averageText(session)
-    readonly property bool finished: PastRunFacts.isFinished(session)
+    readonly property string location: PastRunRules.location(session)
+    readonly property string average: PastRunRules.averageText(session)
+    readonly property bool finished: PastRunRules.isFinished(session)
     signal open()
 
     objectName: "pastRun." + session.id
@@ -55,7 +55,7 @@ QvCard {
                 width: parent.width
                 role: "bodyMedium"
                 color: Qv.inkMuted
-                text: PastRunFacts.detailLine(tile.session)
+                text: PastRunRules.detailLine(tile.session)
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

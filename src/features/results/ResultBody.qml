@@ -11,7 +11,7 @@ Flickable {
     property var result
 
     readonly property bool wide: width >= 1100
-    readonly property var awards: ResultFacts.awardList(result.awards)
+    readonly property var awards: ResultRules.awardList(result.awards)
     readonly property real gap: 20
     readonly property real boardMinHeight: 420
     readonly property real questionsMinHeight: 320
@@ -33,7 +33,7 @@ Flickable {
         width: parent.width - 48
         spacing: 12
         Repeater {
-            model: ResultFacts.resultPillList(body.result)
+            model: ResultRules.resultPillList(body.result)
             delegate: Pill {
                 required property var modelData
                 required property int index
@@ -181,7 +181,7 @@ Flickable {
                         required property int index
                         objectName: "result.question." + index
                         width: questionList.width - 12
-                        readonly property color tint: ResultFacts.colorOf(modelData.correctPercent)
+                        readonly property color tint: ResultRules.colorOf(modelData.correctPercent)
                         Item { width: 1; height: stat.index > 0 ? 10 : 0 }
                         Rectangle {
                             visible: stat.index > 0
@@ -194,7 +194,7 @@ Flickable {
                             objectName: "result.question.title"
                             width: parent.width
                             role: "titleMedium"
-                            text: ResultFacts.titleOf(stat.modelData)
+                            text: ResultRules.titleOf(stat.modelData)
                             wrapMode: Text.WordWrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
@@ -211,7 +211,7 @@ Flickable {
                                 color: Qv.line
                                 anchors.verticalCenter: parent.verticalCenter
                                 Rectangle {
-                                    width: track.width * ResultFacts.fractionOf(stat.modelData.correctPercent)
+                                    width: track.width * ResultRules.fractionOf(stat.modelData.correctPercent)
                                     height: parent.height
                                     radius: parent.radius
                                     color: stat.tint
@@ -222,7 +222,7 @@ Flickable {
                                 objectName: "result.question.label"
                                 role: "titleSmall"
                                 color: stat.tint
-                                text: ResultFacts.labelOf(stat.modelData.correctPercent)
+                                text: ResultRules.labelOf(stat.modelData.correctPercent)
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                         }

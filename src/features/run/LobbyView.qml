@@ -17,7 +17,7 @@ Item {
     // A short stage keeps the big count and the names in view by giving up the join hint.
     readonly property bool compact: height < 640
 
-    LobbyFacts {
+    LobbyModel {
         id: facts
         lobby: lobby.runState.lobby
     }

@@ -5,7 +5,7 @@ import Quorvant
 // within the tile limits. An odd count leaves the last cell blank.
 Item {
     id: grid
-    // QuestionFacts.tiles: {position, letter, text, color, look, count}.
+    // QuestionModel.tiles: {position, letter, text, color, look, count}.
     property var tiles: []
 
     // The height the rows need at their smallest.
@@ -35,7 +35,7 @@ Item {
             letter: modelData.letter ?? ""
             text: modelData.text ?? ""
             optionColor: modelData.color ?? Qv.optionColor(index)
-            look: modelData.look ?? QuestionFacts.TileLook.Plain
+            look: modelData.look ?? QuestionModel.TileLook.Plain
             count: modelData.count ?? 0
         }
     }

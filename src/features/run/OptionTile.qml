@@ -9,12 +9,12 @@ Item {
     property string letter
     property string text
     property color optionColor: Qv.optionColor(position)
-    // QuestionFacts.TileLook.Plain, Right or Wrong.
-    property int look: QuestionFacts.TileLook.Plain
+    // QuestionModel.TileLook.Plain, Right or Wrong.
+    property int look: QuestionModel.TileLook.Plain
     property int count: 0
 
-    readonly property bool revealed: look !== QuestionFacts.TileLook.Plain
-    readonly property bool isRight: look === QuestionFacts.TileLook.Right
+    readonly property bool revealed: look !== QuestionModel.TileLook.Plain
+    readonly property bool isRight: look === QuestionModel.TileLook.Right
 
     objectName: "option." + position
     Accessible.role: Accessible.StaticText
@@ -40,12 +40,12 @@ Item {
         id: fill
         anchors.fill: parent
         radius: 22
-        color: tile.look === QuestionFacts.TileLook.Right ? Qv.correctGreen
-             : tile.look === QuestionFacts.TileLook.Wrong ? Qv.stagePanelDark
+        color: tile.look === QuestionModel.TileLook.Right ? Qv.correctGreen
+             : tile.look === QuestionModel.TileLook.Wrong ? Qv.stagePanelDark
              : tile.optionColor
         border.width: tile.isRight ? 4 : 1
         border.color: tile.isRight ? "white"
-                    : tile.look === QuestionFacts.TileLook.Wrong ? Qt.rgba(1, 1, 1, 0.08)
+                    : tile.look === QuestionModel.TileLook.Wrong ? Qt.rgba(1, 1, 1, 0.08)
                     : Qt.rgba(1, 1, 1, 0)
         Behavior on color { ColorAnimation { duration: 450; easing.type: Easing.OutCubic } }
     }
@@ -56,7 +56,7 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 18
         anchors.rightMargin: 18
-        opacity: tile.look === QuestionFacts.TileLook.Wrong ? 0.55 : 1
+        opacity: tile.look === QuestionModel.TileLook.Wrong ? 0.55 : 1
         Behavior on opacity { NumberAnimation { duration: 450; easing.type: Easing.OutCubic } }
 
         Rectangle {

@@ -20,7 +20,7 @@ Item {
     readonly property bool compact: height < 640
     readonly property bool showsWho: facts.revealed && width >= 1100
 
-    QuestionFacts {
+    QuestionModel {
         id: facts
         state: view.runState
     }

@@ -17,7 +17,7 @@ Stage {
         key: screen.runArgs
     }
 
-    RunStage {
+    RunStageModel {
         id: stage
         controller: held.object
         onFullScreenWanted: (fullScreen) => bar.fullScreen.setWanted(fullScreen)
@@ -74,13 +74,13 @@ Stage {
 
         function componentFor(body) {
             switch (body) {
-            case RunStage.Body.ConnectError: return errorBody
-            case RunStage.Body.Connecting: return connectingBody
-            case RunStage.Body.Lobby: return lobbyBody
-            case RunStage.Body.Question: return questionBody
-            case RunStage.Body.Results: return resultsBody
-            case RunStage.Body.NoResults: return finishedBody
-            case RunStage.Body.Cancelled: return cancelledBody
+            case RunStageModel.Body.ConnectError: return errorBody
+            case RunStageModel.Body.Connecting: return connectingBody
+            case RunStageModel.Body.Lobby: return lobbyBody
+            case RunStageModel.Body.Question: return questionBody
+            case RunStageModel.Body.Results: return resultsBody
+            case RunStageModel.Body.NoResults: return finishedBody
+            case RunStageModel.Body.Cancelled: return cancelledBody
             }
             return connectingBody
         }

@@ -16,7 +16,7 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: clock.locked ? L10n.answersLocked : String(clock.seconds)
 
-    TimerRingClock {
+    TimerRingModel {
         id: clock
         question: ring.question
         stopped: ring.stopped

@@ -7,7 +7,7 @@ import Quorvant
 StagePanel {
     id: panel
     objectName: "whoAnswered.panel"
-    // QuestionFacts.whoAnswered: {label, color, count, chips}.
+    // QuestionModel.whoAnswered: {label, color, count, chips}.
     property var groups: []
     padding: 22
 

@@ -5,7 +5,7 @@
 #include "app/appentry.h"
 #include "app/container.h"
 #include "app/localclock.h"
-#include "features/results/show/showsequence.h"
+#include "features/results/show/showsequencemodel.h"
 #include "features/results/show/showtimeline.h"
 #include "support/memorykeyvaluestore.h"
 
@@ -134,7 +134,7 @@ int main(int argc, char *argv[])
     if (!show)
         return 1;
     show->setProperty("finished", QVariant::fromValue(classOf(24)));
-    auto *sequence = show->findChild<qv::ShowSequence *>();
+    auto *sequence = show->findChild<qv::ShowSequenceModel *>();
     if (!sequence)
         return 1;
     sequence->start();
@@ -159,8 +159,8 @@ int main(int argc, char *argv[])
                 empty.p99);
     std::printf("%-28s %8d %8.2f %8.2f %8.2f\n", "show, winner with confetti", full.frames, full.p50,
                 full.p95, full.p99);
-    std::printf("%-28s %8d %8.2f %8.2f %8.2f\n", "show, all up, no confetti", still.frames, still.p50, still.p95,
-                still.p99);
+    std::printf("%-28s %8d %8.2f %8.2f %8.2f\n", "show, all up, no confetti", still.frames, still.p50,
+                still.p95, still.p99);
     std::printf("p95 show / empty stage: %.2f\n", empty.p95 > 0 ? full.p95 / empty.p95 : 0.0);
     return 0;
 }

@@ -47,7 +47,7 @@ Stage {
         active: screen.run !== null
         sourceComponent: ResultsShow {
             title: screen.run.session.title
-            finished: ResultFacts.finishedOf(screen.run)
+            finished: ResultRules.finishedOf(screen.run)
             total: screen.run.questions.length
             sessionId: screen.sessionId
             closeAction: function () { screen.close() }

@@ -24,7 +24,7 @@ Item {
     readonly property bool showRankColumn: middle.width >= 1000 && rankRows.length > 0
     readonly property real middleMinHeight: awards.height + 20 + 280
 
-    ShowSequence {
+    ShowSequenceModel {
         id: sequence
         entryCount: show.leaderboard.length
         sounds: App.sounds
@@ -252,7 +252,7 @@ Item {
                     width: heading.height + 6 + showTitle.height + 10 >= controls.height ? header.width : parent.width
                     spacing: 10
                     Repeater {
-                        model: show.finished ? ResultFacts.showPillList(show.finished, show.total) : []
+                        model: show.finished ? ResultRules.showPillList(show.finished, show.total) : []
                         delegate: Pill {
                             required property var modelData
                             required property int index
@@ -370,7 +370,7 @@ Item {
                     objectName: "show.awards"
                     width: parent.width
                     anchors.bottom: parent.bottom
-                    awards: show.finished ? ResultFacts.awardList(show.finished.awards) : []
+                    awards: show.finished ? ResultRules.awardList(show.finished.awards) : []
                     opacity: sequence.done ? 1 : 0
                     Behavior on opacity { NumberAnimation { duration: 600 } }
                 }

@@ -4,7 +4,7 @@ import Quorvant
 // The awards under the podium, one stage panel each, fastest first; an 8-high space when there are none.
 Row {
     id: row
-    // { kind, label, name, value, icon, color } from ResultFacts.awardList
+    // { kind, label, name, value, icon, color } from ResultRules.awardList
     property var awards: []
 
     spacing: 16

@@ -1,6 +1,6 @@
 #include "features/results/show/showboard.h"
 
-#include "features/results/show/showsequence.h"
+#include "features/results/show/showsequencemodel.h"
 #include "ui/qv.h"
 
 #include <QVariantMap>
@@ -11,7 +11,7 @@ ShowBoard::ShowBoard(QObject *parent) : QObject(parent) {}
 
 QList<PodiumColumn> ShowBoard::podium(const QList<LeaderboardEntry> &leaderboard)
 {
-    const int places = ShowSequence::podiumPlacesFor(int(leaderboard.size()));
+    const int places = ShowSequenceModel::podiumPlacesFor(int(leaderboard.size()));
     auto column = [&](int place) {
         static const double fractions[] = {0.48, 0.34, 0.24};
         const QColor colors[] = {Qv::gold(), Qv::silver(), Qv::bronze()};
@@ -33,10 +33,10 @@ QList<PodiumColumn> ShowBoard::podium(const QList<LeaderboardEntry> &leaderboard
 
 QList<RankRow> ShowBoard::rankRows(const QList<LeaderboardEntry> &leaderboard)
 {
-    const int count = ShowSequence::rankRowsFor(int(leaderboard.size()));
+    const int count = ShowSequenceModel::rankRowsFor(int(leaderboard.size()));
     QList<RankRow> out;
     for (int i = 0; i < count; ++i)
-        out.append({.entry = leaderboard.at(ShowSequence::MaxPodiumPlaces + i), .shownAt = count - i});
+        out.append({.entry = leaderboard.at(ShowSequenceModel::MaxPodiumPlaces + i), .shownAt = count - i});
     return out;
 }
 

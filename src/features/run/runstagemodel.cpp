@@ -1,0 +1,224 @@
+#include "features/run/runstagemodel.h"
+
+#include "app/container.h"
+#include "app/router.h"
+#include "auth/sessioncontroller.h"
+#include "features/run/stagekeys.h"
+#include "features/run/stagereactions.h"
+#include "l10n/l10n.h"
+#include "live/runcontroller.h"
+#include "sound/soundboard.h"
+#include "ui/dialogs.h"
+
+#include <QCoroFuture>
+#include <QCoroTask>
+
+namespace qv {
+namespace {
+
+// Asks; when the answer is yes and the stage is still there, runs the command.
+QCoro::Task<void> askThen(QPointer<RunStageModel> stage, QString title, QString message, QString confirmLabel,
+                          bool danger, std::function<void(RunStageModel *)> onYes,
+                          std::function<void(RunStageModel *, bool)> setAsking)
+{
+    setAsking(stage.data(), true);
+    QFuture<bool> answer = Dialogs::instance()->ask(title, message, confirmLabel, danger);
+    const bool yes = co_await answer;
+    if (!stage)
+        co_return;
+    setAsking(stage.data(), false);
+    if (yes)
+        onYes(stage.data());
+}
+
+} // namespace
+
+RunStageModel::RunStageModel(QObject *parent) : QObject(parent) {}
+
+QObject *RunStageModel::controllerObject() const
+{
+    return m_controller.data();
+}
+
+RunController *RunStageModel::controller() const
+{
+    return qobject_cast<RunController *>(m_controller.data());
+}
+
+void RunStageModel::setController(QObject *controller)
+{
+    if (m_controller == controller)
+        return;
+    if (m_controller)
+        disconnect(m_controller, nullptr, this, nullptr);
+    m_controller = controller;
+    if (RunController *run = this->controller())
+        connect(run, &RunController::stateChanged, this, &RunStageModel::follow);
+    emit controllerChanged();
+    follow();
+}
+
+void RunStageModel::follow()
+{
+    RunController *run = controller();
+    if (!run)
+        return;
+    const RunState previous = m_state;
+    m_state = run->state();
+    emit stateChanged();
+    react(previous, m_state);
+}
+
+void RunStageModel::react(const RunState &previous, const RunState &next)
+{
+    const StageReactions reactions = StageReactions::between(previous, next);
+    Container *container = Container::current();
+    if (container && reactions.ding)
+        container->sounds()->fire(Sfx::Ding);
+    if (container && reactions.lock)
+        container->sounds()->fire(Sfx::Lock);
+    if (reactions.toast) {
+        Dialogs::instance()->toast(*reactions.toast);
+        // Cleared, so the same failure toasts again next time.
+        if (RunController *run = controller())
+            run->clearError();
+    }
+    if (reactions.invitedAgain)
+        Dialogs::instance()->toast(l10n().sentAgain(*reactions.invitedAgain));
+}
+
+void RunStageModel::setAsking(bool asking)
+{
+    if (m_asking == asking)
+        return;
+    m_asking = asking;
+    emit askingChanged();
+}
+
+void RunStageModel::cancel()
+{
+    if (m_asking)
+        return;
+    const L10n &t = l10n();
+    askThen(
+        QPointer<RunStageModel>(this), t.cancelTestTitle(), t.cancelTestBody(), t.cancelTest(), true,
+        [](RunStageModel *stage) {
+            if (RunController *run = stage->controller())
+                run->cancel();
+        },
+        [](RunStageModel *stage, bool asking) { stage->setAsking(asking); });
+}
+
+void RunStageModel::finishEarly()
+{
+    if (m_asking)
+        return;
+    const L10n &t = l10n();
+    askThen(
+        QPointer<RunStageModel>(this), t.endTestTitle(), t.endTestBody(), t.endAndShowResults(), false,
+        [](RunStageModel *stage) {
+            if (RunController *run = stage->controller())
+                run->finish();
+        },
+        [](RunStageModel *stage, bool asking) { stage->setAsking(asking); });
+}
+
+void RunStageModel::start()
+{
+    RunController *run = controller();
+    if (!run || m_asking)
+        return;
+    if (m_state.lobby.joined > 0) {
+        run->next();
+        return;
+    }
+    const L10n &t = l10n();
+    askThen(
+        QPointer<RunStageModel>(this), t.nobodyJoinedYet(), t.startAnywayQuestion(), t.startAnyway(), false,
+        [](RunStageModel *stage) {
+            if (RunController *run = stage->controller())
+                run->next();
+        },
+        [](RunStageModel *stage, bool asking) { stage->setAsking(asking); });
+}
+
+void RunStageModel::next()
+{
+    RunController *run = controller();
+    if (!run)
+        return;
+    if (qv::nextIsFinish(m_state))
+        run->finish();
+    else
+        run->next();
+}
+
+void RunStageModel::closePressed()
+{
+    if (live())
+        cancel();
+    else
+        close();
+}
+
+void RunStageModel::close()
+{
+    [](QPointer<RunStageModel> self) -> QCoro::Task<void> {
+        Container *container = Container::current();
+        if (!container)
+            co_return;
+        container->invalidate(QStringLiteral("pastSessions"));
+        container->invalidate(QStringLiteral("liveTests"));
+        co_await container->sounds()->stopAll();
+        if (container->settings().signOutAfterTest) {
+            co_await container->sessionController()->signOut();
+            co_return;
+        }
+        if (self)
+            container->router()->go(QStringLiteral("/"));
+    }(QPointer<RunStageModel>(this));
+}
+
+bool RunStageModel::handleKey(int key, int modifiers)
+{
+    switch (stageKeyAction(key, Qt::KeyboardModifiers(modifiers))) {
+    case StageKeyAction::None:
+        return false;
+    case StageKeyAction::EnterFullScreen:
+        emit fullScreenWanted(true);
+        return true;
+    case StageKeyAction::LeaveFullScreen:
+        emit fullScreenWanted(false);
+        return true;
+    case StageKeyAction::MainAction:
+        pressMain();
+        return true;
+    }
+    return false;
+}
+
+void RunStageModel::pressMain()
+{
+    RunController *run = controller();
+    // While a command is under way or a question is open to the teacher, the forward key waits.
+    if (!run || m_state.busy || m_asking)
+        return;
+    switch (mainAction(m_state)) {
+    case StageAction::None:
+        break;
+    case StageAction::Start:
+        start();
+        break;
+    case StageAction::Reveal:
+        run->reveal();
+        break;
+    case StageAction::Next:
+        run->next();
+        break;
+    case StageAction::Finish:
+        run->finish();
+        break;
+    }
+}
+
+} // namespace qv
