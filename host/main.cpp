@@ -2,7 +2,7 @@
 // registers the platform plugins. No application logic lives here.
 #include "app/appentry.h"
 #include "app/debuglog.h"
-#include "app/platform/platform.h"
+#include "core/platform/platform.h"
 #include "firstframeexit.h"
 #include "plugins/moduleaudioplayerplugin.h"
 #include "plugins/qtkeychainstorage.h"

@@ -2,7 +2,7 @@
 
 // The entry point of the audio module: the program loads the module (and Qt Multimedia with it) when the
 // first sound plays, not at start.
-#include "app/platform/audioplayerplugin.h"
+#include "core/platform/audioplayerplugin.h"
 
 #include <QString>
 

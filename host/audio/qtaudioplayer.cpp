@@ -1,6 +1,6 @@
 #include "audio/qtaudioplayer.h"
 
-#include "app/platform/platformerror.h"
+#include "core/platform/platformerror.h"
 
 #include <QCoroSignal>
 #include <QFile>

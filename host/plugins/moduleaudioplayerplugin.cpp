@@ -1,6 +1,6 @@
 #include "plugins/moduleaudioplayerplugin.h"
 
-#include "app/platform/platformerror.h"
+#include "core/platform/platformerror.h"
 #include "audio/audiomodule.h"
 
 #include <dlfcn.h>

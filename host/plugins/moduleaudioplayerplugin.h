@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform/audioplayerplugin.h"
+#include "core/platform/audioplayerplugin.h"
 
 #include <QString>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "plugins/qtkeychainstorage.h"
 
-#include "app/platform/platformerror.h"
+#include "core/platform/platformerror.h"
 
 #include <QCoroSignal>
 #include <qt6keychain/keychain.h>

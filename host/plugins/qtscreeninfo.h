@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform/screeninfoplugin.h"
+#include "core/platform/screeninfoplugin.h"
 
 namespace qv::host {
 

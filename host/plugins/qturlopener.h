@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform/urlopenerplugin.h"
+#include "core/platform/urlopenerplugin.h"
 
 namespace qv::host {
 

@@ -1,7 +1,7 @@
 #include "plugins/qtwindowcontroller.h"
 
-#include "app/platform/platformerror.h"
-#include "app/platform/screeninfoplugin.h"
+#include "core/platform/platformerror.h"
+#include "core/platform/screeninfoplugin.h"
 
 namespace qv::host {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform/windowcontrollerplugin.h"
+#include "core/platform/windowcontrollerplugin.h"
 
 #include <QPointer>
 #include <QQuickView>

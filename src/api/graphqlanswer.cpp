@@ -2,7 +2,7 @@
 
 #include "graphqlexception.h"
 #include "jsontext.h"
-#include "networkexception.h"
+#include "core/networkexception.h"
 #include "sessionexpiredexception.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "httpanswer.h"
+#include "core/httpanswer.h"
 
 #include <QJsonObject>
 

@@ -1,9 +1,9 @@
 #include "graphqlclient.h"
 
 #include "graphqlanswer.h"
-#include "httpexchange.h"
-#include "networkexception.h"
-#include "serverclock.h"
+#include "core/httpexchange.h"
+#include "core/networkexception.h"
+#include "core/serverclock.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>

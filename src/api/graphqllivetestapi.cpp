@@ -1,9 +1,9 @@
 #include "graphqllivetestapi.h"
 
 #include "graphqlexception.h"
-#include "httpexchange.h"
+#include "core/httpexchange.h"
 #include "jsonreaders.h"
-#include "networkexception.h"
+#include "core/networkexception.h"
 #include "sessionexpiredexception.h"
 
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 
 #include "api/gadgetvalues.h"
 #include "api/jsonreaders.h"
-#include "live/serverclock.h"
+#include "core/serverclock.h"
 
 namespace qv {
 namespace {

@@ -1,8 +1,8 @@
 #include "messageof.h"
 
 #include "graphqlexception.h"
-#include "networkexception.h"
-#include "timeoutexception.h"
+#include "core/networkexception.h"
+#include "core/timeoutexception.h"
 
 #include <QRegularExpression>
 

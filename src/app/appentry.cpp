@@ -2,8 +2,9 @@
 
 #include "app/container.h"
 #include "app/loaded.h"
-#include "app/platform/platform.h"
-#include "app/platform/platformerror.h"
+#include "auth/startupsessionreader.h"
+#include "core/platform/platform.h"
+#include "core/platform/platformerror.h"
 #include "store/securekeyvaluestore.h"
 #include "store/startupreaders.h"
 #include "ui/qv.h"

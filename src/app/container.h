@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/appconfig.h"
+#include "core/appconfig.h"
 #include "app/entryregistry.h"
 #include "auth/authsession.h"
 #include "store/appsettings.h"
@@ -48,7 +48,7 @@ class Container : public QObject {
     Q_PROPERTY(qv::SessionController *sessionController READ sessionController CONSTANT)
     Q_PROPERTY(qv::SettingsController *settingsController READ settingsController CONSTANT)
     Q_PROPERTY(qv::SoundBoard *sounds READ sounds CONSTANT)
-    Q_MOC_INCLUDE("app/router.h")
+    Q_MOC_INCLUDE("nav/router.h")
     Q_MOC_INCLUDE("auth/sessioncontroller.h")
     Q_MOC_INCLUDE("store/settingscontroller.h")
     Q_MOC_INCLUDE("sound/soundboard.h")

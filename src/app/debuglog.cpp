@@ -1,6 +1,6 @@
 #include "app/debuglog.h"
 
-#include "app/localclock.h"
+#include "core/localclock.h"
 
 #include <QMutex>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "auth/authsession.h"
 
 #include "api/jsontext.h"
-#include "app/localclock.h"
-#include "store/orderedjson.h"
+#include "core/localclock.h"
+#include "core/orderedjson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

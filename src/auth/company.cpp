@@ -1,6 +1,6 @@
 #include "company.h"
 
-#include "jsontext.h"
+#include "api/jsontext.h"
 
 namespace qv {
 

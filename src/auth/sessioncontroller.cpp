@@ -1,9 +1,9 @@
 #include "sessioncontroller.h"
 
 #include "authapi.h"
-#include "keyvaluestore.h"
-#include "networkexception.h"
-#include "sessionexpiredexception.h"
+#include "store/keyvaluestore.h"
+#include "core/networkexception.h"
+#include "api/sessionexpiredexception.h"
 
 #include <QCoroFuture>
 #include <QPointer>

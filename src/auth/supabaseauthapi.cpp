@@ -1,9 +1,9 @@
 #include "supabaseauthapi.h"
 
-#include "graphqlclient.h"
-#include "httpexchange.h"
-#include "networkexception.h"
-#include "serverclock.h"
+#include "api/graphqlclient.h"
+#include "core/httpexchange.h"
+#include "core/networkexception.h"
+#include "core/serverclock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "auth/tokenanswer.h"
 
 #include "api/jsontext.h"
-#include "api/networkexception.h"
+#include "core/networkexception.h"
 #include "api/sessionexpiredexception.h"
 #include "auth/authexception.h"
 

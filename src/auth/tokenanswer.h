@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/httpanswer.h"
+#include "core/httpanswer.h"
 #include "auth/authsession.h"
 
 #include <QJsonObject>

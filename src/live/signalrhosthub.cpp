@@ -1,7 +1,7 @@
 #include "live/signalrhosthub.h"
 
 #include "api/jsonreaders.h"
-#include "live/serverclock.h"
+#include "core/serverclock.h"
 #include "live/signalr/hubconnection.h"
 #include "live/signalr/hubconnectionbuilder.h"
 #include "live/signalr/signalrexception.h"

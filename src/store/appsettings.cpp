@@ -1,6 +1,6 @@
 #include "store/appsettings.h"
 
-#include "store/orderedjson.h"
+#include "core/orderedjson.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "store/securekeyvaluestore.h"
 
-#include "app/platform/platform.h"
-#include "app/platform/platformerror.h"
+#include "core/platform/platform.h"
+#include "core/platform/platformerror.h"
 
 #include <QDebug>
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform/securestorageplugin.h"
+#include "core/platform/securestorageplugin.h"
 #include "store/keyvaluestore.h"
 
 namespace qv {

@@ -4,14 +4,6 @@
 
 namespace qv {
 
-QCoro::Task<std::optional<AuthSession>> loadSession(KeyValueStore *store)
-{
-    const std::optional<QString> text = co_await store->read(KeyValueStore::sessionKey());
-    if (!text)
-        co_return std::nullopt;
-    co_return sessionFromStoredText(*text);
-}
-
 QCoro::Task<AppSettings> loadSettings(KeyValueStore *store)
 {
     const std::optional<QString> text = co_await store->read(KeyValueStore::settingsKey());

@@ -3,9 +3,8 @@
 #include <QJsonDocument>
 
 namespace qv {
-namespace {
 
-std::optional<QJsonObject> jsonObject(const QString &text)
+std::optional<QJsonObject> storedObject(const QString &text)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
@@ -14,19 +13,9 @@ std::optional<QJsonObject> jsonObject(const QString &text)
     return doc.object();
 }
 
-} // namespace
-
-std::optional<AuthSession> sessionFromStoredText(const QString &text)
-{
-    const std::optional<QJsonObject> record = jsonObject(text);
-    if (!record)
-        return std::nullopt;
-    return AuthSession::fromJson(*record);
-}
-
 AppSettings settingsFromStoredText(const QString &text)
 {
-    const std::optional<QJsonObject> record = jsonObject(text);
+    const std::optional<QJsonObject> record = storedObject(text);
     if (!record)
         return AppSettings{};
     return AppSettings::fromJson(*record).value_or(AppSettings{});

@@ -1,16 +1,18 @@
 #pragma once
 
-#include "auth/authsession.h"
 #include "store/appsettings.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <optional>
 
 namespace qv {
 
-// The two records kept between runs, read back from their stored text. Neither fails: text that is not a
-// JSON object gives no session and the default settings.
-std::optional<AuthSession> sessionFromStoredText(const QString &text);
+// A record read back from its stored text: the JSON object it holds, or none when it holds anything else.
+std::optional<QJsonObject> storedObject(const QString &text);
+
+// The settings read back from their stored text. Never fails: text that is not a JSON object gives the
+// default settings.
 AppSettings settingsFromStoredText(const QString &text);
 
 } // namespace qv

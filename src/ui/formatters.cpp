@@ -1,6 +1,6 @@
 #include "ui/formatters.h"
 
-#include "app/localclock.h"
+#include "core/localclock.h"
 #include "l10n/l10n.h"
 
 #include <QLocale>

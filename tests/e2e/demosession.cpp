@@ -1,6 +1,6 @@
 #include "demosession.h"
 
-#include "app/appconfig.h"
+#include "core/appconfig.h"
 #include "demobackend.h"
 #include "store/securekeyvaluestore.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/platform/audioplayerplugin.h"
-#include "app/platform/platform.h"
-#include "app/platform/platformerror.h"
-#include "app/platform/screeninfoplugin.h"
-#include "app/platform/urlopenerplugin.h"
-#include "app/platform/windowcontrollerplugin.h"
+#include "core/platform/audioplayerplugin.h"
+#include "core/platform/platform.h"
+#include "core/platform/platformerror.h"
+#include "core/platform/screeninfoplugin.h"
+#include "core/platform/urlopenerplugin.h"
+#include "core/platform/windowcontrollerplugin.h"
 
 #include "support/fakesecurestorage.h"
 

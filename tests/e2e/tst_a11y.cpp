@@ -8,9 +8,9 @@
 
 #include "api/livetestapi.h"
 #include "api/livetestsession.h"
-#include "app/platform/platform.h"
-#include "app/router.h"
-#include "app/routes.h"
+#include "core/platform/platform.h"
+#include "nav/router.h"
+#include "nav/routes.h"
 #include "demobackend.h"
 #include "demoworld.h"
 #include "l10n/l10n.h"

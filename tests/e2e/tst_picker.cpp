@@ -5,10 +5,10 @@
 #include "demosession.h"
 
 #include "api/livetestcard.h"
-#include "app/appconfig.h"
+#include "core/appconfig.h"
 #include "app/loadedentry.h"
-#include "app/platform/platform.h"
-#include "app/router.h"
+#include "core/platform/platform.h"
+#include "nav/router.h"
 #include "demobackend.h"
 #include "live/runargs.h"
 #include "liverun.h"

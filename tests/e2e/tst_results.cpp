@@ -4,9 +4,9 @@
 #include "fakeplatform.h"
 #include "demosession.h"
 
-#include "app/appconfig.h"
-#include "app/platform/platform.h"
-#include "app/router.h"
+#include "core/appconfig.h"
+#include "core/platform/platform.h"
+#include "nav/router.h"
 #include "demobackend.h"
 #include "demoworld.h"
 #include "liverun.h"

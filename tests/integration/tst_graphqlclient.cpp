@@ -1,9 +1,10 @@
 #include "api/graphqlclient.h"
 #include "api/graphqlexception.h"
-#include "api/networkexception.h"
+#include "core/networkexception.h"
 #include "api/sessionexpiredexception.h"
-#include "app/localclock.h"
-#include "live/serverclock.h"
+#include "core/localclock.h"
+#include "core/serverclock.h"
+#include "support/manualclock.h"
 #include "support/scriptedhttpserver.h"
 #include "support/taskoutcome.h"
 

@@ -2,9 +2,9 @@
 #include "api/graphqlexception.h"
 #include "api/graphqllivetestapi.h"
 #include "api/messageof.h"
-#include "api/networkexception.h"
+#include "core/networkexception.h"
 #include "api/sessionexpiredexception.h"
-#include "app/appconfig.h"
+#include "core/appconfig.h"
 #include "support/scriptedhttpserver.h"
 #include "support/taskoutcome.h"
 

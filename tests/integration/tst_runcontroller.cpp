@@ -2,9 +2,9 @@
 // live test hub; the live test API over a scripted GraphQL server.
 #include "api/graphqlclient.h"
 #include "api/graphqllivetestapi.h"
-#include "app/appconfig.h"
+#include "core/appconfig.h"
 #include "live/runcontroller.h"
-#include "live/serverclock.h"
+#include "core/serverclock.h"
 #include "live/signalr/hubconnection.h"
 #include "live/signalrhosthub.h"
 #include "support/scriptedhttpserver.h"

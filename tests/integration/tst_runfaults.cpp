@@ -4,7 +4,7 @@
 #include "demobackend.h"
 #include "httpserver.h"
 #include "live/runcontroller.h"
-#include "live/serverclock.h"
+#include "core/serverclock.h"
 #include "live/signalrhosthub.h"
 #include "runengine.h"
 #include "support/demobackendclient.h"

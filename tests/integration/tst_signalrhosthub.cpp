@@ -1,8 +1,9 @@
 // The host hub client against the SignalR server end on loopback with a scripted live test hub.
-#include "app/localclock.h"
-#include "live/serverclock.h"
+#include "core/localclock.h"
+#include "core/serverclock.h"
 #include "live/signalr/hubconnection.h"
 #include "live/signalrhosthub.h"
+#include "support/manualclock.h"
 #include "support/scriptedlivetesthub.h"
 #include "support/taskoutcome.h"
 

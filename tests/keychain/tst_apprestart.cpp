@@ -3,9 +3,9 @@
 #include "appdriver.h"
 #include "fakeplatform.h"
 
-#include "app/appconfig.h"
+#include "core/appconfig.h"
 #include "app/appentry.h"
-#include "app/platform/platform.h"
+#include "core/platform/platform.h"
 #include "demobackend.h"
 #include "plugins/qtkeychainstorage.h"
 #include "store/securekeyvaluestore.h"

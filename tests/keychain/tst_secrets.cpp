@@ -1,8 +1,8 @@
 // The teacher's secrets stay in the keychain: after signing in, hosting a run, a token refresh and signing
 // out, neither the password nor any access or refresh token is in a log line, on standard output or error,
 // or in any file under the test's home and temporary folders.
-#include "app/appconfig.h"
-#include "app/platform/platform.h"
+#include "core/appconfig.h"
+#include "core/platform/platform.h"
 #include "auth/sessioncontroller.h"
 #include "auth/supabaseauthapi.h"
 #include "demobackend.h"

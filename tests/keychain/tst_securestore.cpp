@@ -1,4 +1,4 @@
-#include "app/platform/platform.h"
+#include "core/platform/platform.h"
 #include "plugins/qtkeychainstorage.h"
 #include "store/securekeyvaluestore.h"
 

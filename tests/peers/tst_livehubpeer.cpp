@@ -2,9 +2,9 @@
 // server (the C# peer), which binds the hub methods' parameters as the backend does and scripts a small run.
 #include "api/graphqlclient.h"
 #include "api/graphqllivetestapi.h"
-#include "app/appconfig.h"
+#include "core/appconfig.h"
 #include "live/runcontroller.h"
-#include "live/serverclock.h"
+#include "core/serverclock.h"
 #include "live/signalr/hubconnection.h"
 #include "live/signalrhosthub.h"
 #include "peerprocess.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/platform/platform.h"
-#include "app/platform/platformerror.h"
-#include "app/platform/securestorageplugin.h"
+#include "core/platform/platform.h"
+#include "core/platform/platformerror.h"
+#include "core/platform/securestorageplugin.h"
 
 #include <QCoroTimer>
 #include <QHash>

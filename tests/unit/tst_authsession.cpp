@@ -1,5 +1,6 @@
-#include "app/localclock.h"
+#include "core/localclock.h"
 #include "auth/authsession.h"
+#include "support/manualclock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,7 @@
-#include "app/localclock.h"
+#include "core/localclock.h"
 #include "features/auto/autostatusmodel.h"
-#include "live/serverclock.h"
+#include "core/serverclock.h"
+#include "support/manualclock.h"
 #include "ui/qv.h"
 
 #include <QQmlComponent>

@@ -1,5 +1,6 @@
 #include "app/debuglog.h"
-#include "app/localclock.h"
+#include "core/localclock.h"
+#include "support/manualclock.h"
 
 #include <QTemporaryFile>
 #include <QTest>

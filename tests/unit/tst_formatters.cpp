@@ -1,4 +1,5 @@
-#include "app/localclock.h"
+#include "core/localclock.h"
+#include "support/manualclock.h"
 #include "ui/formatters.h"
 #include "ui/initials.h"
 

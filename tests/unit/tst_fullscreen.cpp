@@ -1,6 +1,6 @@
-#include "app/fullscreen.h"
-#include "app/platform/platform.h"
-#include "app/platform/platformerror.h"
+#include "core/fullscreen.h"
+#include "core/platform/platform.h"
+#include "core/platform/platformerror.h"
 #include "support/logcapture.h"
 
 #include <QTest>

@@ -1,8 +1,9 @@
-#include "app/localclock.h"
+#include "core/localclock.h"
 #include "features/home/coursefiltermodel.h"
 #include "features/home/livetesttext.h"
 #include "features/results/pastrunrules.h"
 #include "live/runargs.h"
+#include "support/manualclock.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "api/graphqlexception.h"
 #include "api/messageof.h"
-#include "api/networkexception.h"
+#include "core/networkexception.h"
 #include "api/sessionexpiredexception.h"
-#include "api/timeoutexception.h"
+#include "core/timeoutexception.h"
 #include "auth/authexception.h"
 
 #include <QtTest>

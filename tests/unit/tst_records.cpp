@@ -5,8 +5,9 @@
 #include "api/livetestbatch.h"
 #include "api/livetestcard.h"
 #include "api/livetestresult.h"
-#include "app/localclock.h"
-#include "live/serverclock.h"
+#include "core/localclock.h"
+#include "core/serverclock.h"
+#include "support/manualclock.h"
 #include "support/testjson.h"
 
 #include <QJsonArray>

@@ -1,8 +1,9 @@
-#include "app/localclock.h"
-#include "app/platform/audioplayerplugin.h"
+#include "core/localclock.h"
+#include "core/platform/audioplayerplugin.h"
 #include "features/results/show/showsequencemodel.h"
 #include "features/results/show/showtimeline.h"
 #include "sound/audiosoundboard.h"
+#include "support/manualclock.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "app/router.h"
-#include "app/routes.h"
+#include "nav/router.h"
+#include "nav/routes.h"
 #include "live/runargs.h"
 
 #include <QSet>

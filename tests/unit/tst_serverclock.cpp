@@ -1,5 +1,6 @@
-#include "app/localclock.h"
-#include "live/serverclock.h"
+#include "core/localclock.h"
+#include "core/serverclock.h"
+#include "support/manualclock.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "app/platform/platformerror.h"
-#include "app/platform/audioplayerplugin.h"
+#include "core/platform/platformerror.h"
+#include "core/platform/audioplayerplugin.h"
 #include "sound/audiosoundboard.h"
 
 #include <QCoroTask>

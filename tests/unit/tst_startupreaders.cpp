@@ -1,11 +1,13 @@
 #include "app/appentry.h"
-#include "app/localclock.h"
-#include "app/platform/platform.h"
+#include "auth/startupsessionreader.h"
+#include "core/localclock.h"
+#include "core/platform/platform.h"
 #include "store/securekeyvaluestore.h"
 #include "store/startupreaders.h"
 
 #include "support/fakesecurestorage.h"
 #include "support/logcapture.h"
+#include "support/manualclock.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 #include "fakeplatform.h"
 
 #include "app/appentry.h"
-#include "app/fullscreen.h"
-#include "app/platform/platform.h"
+#include "core/fullscreen.h"
+#include "core/platform/platform.h"
 #include "plugins/qtscreeninfo.h"
 #include "plugins/qtwindowcontroller.h"
 

@@ -3,8 +3,8 @@
 #include "api/livetestapi.h"
 #include "api/messageof.h"
 #include "app/container.h"
-#include "app/router.h"
-#include "app/routes.h"
+#include "nav/router.h"
+#include "nav/routes.h"
 #include "l10n/l10n.h"
 
 #include <QPointer>

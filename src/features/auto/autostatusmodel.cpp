@@ -1,7 +1,7 @@
 #include "features/auto/autostatusmodel.h"
 
 #include "l10n/l10n.h"
-#include "live/serverclock.h"
+#include "core/serverclock.h"
 
 #include <algorithm>
 

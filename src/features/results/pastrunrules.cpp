@@ -1,6 +1,6 @@
 #include "features/results/pastrunrules.h"
 
-#include "app/routes.h"
+#include "nav/routes.h"
 #include "l10n/l10n.h"
 #include "live/runargs.h"
 #include "ui/formatters.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/appconfig.h"
+#include "core/appconfig.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "features/run/runstagemodel.h"
 
 #include "app/container.h"
-#include "app/router.h"
+#include "nav/router.h"
 #include "auth/sessioncontroller.h"
 #include "features/run/stagekeys.h"
 #include "features/run/stagereactions.h"

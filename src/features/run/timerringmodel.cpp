@@ -1,7 +1,7 @@
 #include "features/run/timerringmodel.h"
 
 #include "app/container.h"
-#include "live/serverclock.h"
+#include "core/serverclock.h"
 #include "sound/soundboard.h"
 #include "ui/qv.h"
 

@@ -1,6 +1,6 @@
 #include "httpoutcome.h"
 
-#include "api/oneshotbody.h"
+#include "core/oneshotbody.h"
 #include "pendingresult.h"
 
 namespace qv::signalr {

@@ -1,6 +1,6 @@
 #include "httpsendqueue.h"
 
-#include "api/oneshotbody.h"
+#include "core/oneshotbody.h"
 #include "httpoutcome.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "longpollingtransport.h"
 
-#include "api/oneshotbody.h"
+#include "core/oneshotbody.h"
 #include "httpoutcome.h"
 #include "httpsendqueue.h"
 

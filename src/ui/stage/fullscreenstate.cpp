@@ -1,6 +1,6 @@
 #include "ui/stage/fullscreenstate.h"
 
-#include "app/fullscreen.h"
+#include "core/fullscreen.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -4,9 +4,10 @@
 #include "api/finishedinfo.h"
 #include "app/appentry.h"
 #include "app/container.h"
-#include "app/localclock.h"
+#include "core/localclock.h"
 #include "features/results/show/showsequencemodel.h"
 #include "features/results/show/showtimeline.h"
+#include "support/manualclock.h"
 #include "support/memorykeyvaluestore.h"
 
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "api/livequestion.h"
 #include "api/revealinfo.h"
 #include "live/runstate.h"
-#include "live/serverclock.h"
+#include "core/serverclock.h"
 #include "ui/qv.h"
 
 #include <QElapsedTimer>

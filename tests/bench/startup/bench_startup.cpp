@@ -2,8 +2,8 @@
 // several times in turn in the same run: signed out, and signed in while its backend refuses or never
 // answers. Times are taken from spawn to the "first frame" line; peak memory is the child's maximum RSS.
 // Needs a display and an unlocked keyring on a session bus: use run-startup-bench next to this file.
-#include "app/appconfig.h"
-#include "app/platform/platform.h"
+#include "core/appconfig.h"
+#include "core/platform/platform.h"
 #include "auth/authsession.h"
 #include "plugins/qtkeychainstorage.h"
 #include "store/keyvaluestore.h"

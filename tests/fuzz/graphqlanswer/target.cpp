@@ -3,7 +3,7 @@
 #include "../support/answerinput.h"
 #include "api/graphqlanswer.h"
 #include "api/graphqlexception.h"
-#include "api/networkexception.h"
+#include "core/networkexception.h"
 
 using namespace qv;
 

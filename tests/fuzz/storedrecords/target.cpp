@@ -1,6 +1,7 @@
 // What the keychain gives back at start-up, whatever it holds: text that is not a JSON object starts signed
 // out with the default settings, and a record that reads must read the same once written again.
 #include "../support/fuzzinput.h"
+#include "auth/storedsession.h"
 #include "store/storedrecords.h"
 
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "api/httpanswer.h"
+#include "core/httpanswer.h"
 #include "api/messageof.h"
 #include "fuzzinput.h"
-#include "live/serverclock.h"
+#include "core/serverclock.h"
 
 #include <cstdlib>
 #include <exception>

@@ -2,10 +2,10 @@
 // A session taken from an answer must survive being stored and read back.
 #include "../support/answerinput.h"
 #include "api/graphqlexception.h"
-#include "api/networkexception.h"
+#include "core/networkexception.h"
 #include "auth/authexception.h"
 #include "auth/tokenanswer.h"
-#include "store/storedrecords.h"
+#include "auth/storedsession.h"
 
 using namespace qv;
 

@@ -1,6 +1,6 @@
 #include "features/results/show/showsequencemodel.h"
 
-#include "app/localclock.h"
+#include "core/localclock.h"
 #include "sound/soundboard.h"
 
 #include <algorithm>

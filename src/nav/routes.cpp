@@ -1,4 +1,4 @@
-#include "app/routes.h"
+#include "nav/routes.h"
 
 #include <cstring>
 

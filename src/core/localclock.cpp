@@ -1,4 +1,4 @@
-#include "app/localclock.h"
+#include "core/localclock.h"
 
 namespace qv {
 namespace {
@@ -26,16 +26,6 @@ QDateTime LocalClock::now()
 void LocalClock::setSource(Source s)
 {
     source() = std::move(s);
-}
-
-ManualClock::ManualClock(qint64 startMs) : m_nowMs(startMs)
-{
-    LocalClock::setSource([this] { return m_nowMs; });
-}
-
-ManualClock::~ManualClock()
-{
-    LocalClock::setSource({});
 }
 
 } // namespace qv

@@ -18,20 +18,4 @@ public:
     static void setSource(Source source);
 };
 
-// Test helper: a clock that stands still until moved.
-class ManualClock {
-public:
-    explicit ManualClock(qint64 startMs);
-    ~ManualClock();
-    ManualClock(const ManualClock &) = delete;
-    ManualClock &operator=(const ManualClock &) = delete;
-
-    void advance(qint64 ms) { m_nowMs += ms; }
-    void set(qint64 ms) { m_nowMs = ms; }
-    qint64 nowMs() const { return m_nowMs; }
-
-private:
-    qint64 m_nowMs;
-};
-
 } // namespace qv

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/platform/audioplayerplugin.h"
-#include "app/platform/screeninfoplugin.h"
-#include "app/platform/securestorageplugin.h"
-#include "app/platform/urlopenerplugin.h"
-#include "app/platform/windowcontrollerplugin.h"
+#include "core/platform/audioplayerplugin.h"
+#include "core/platform/screeninfoplugin.h"
+#include "core/platform/securestorageplugin.h"
+#include "core/platform/urlopenerplugin.h"
+#include "core/platform/windowcontrollerplugin.h"
 
 #include <QStringList>
 #include <memory>

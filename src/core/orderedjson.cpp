@@ -1,4 +1,4 @@
-#include "store/orderedjson.h"
+#include "core/orderedjson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

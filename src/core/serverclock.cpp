@@ -1,6 +1,6 @@
-#include "live/serverclock.h"
+#include "core/serverclock.h"
 
-#include "app/localclock.h"
+#include "core/localclock.h"
 
 #include <QDate>
 #include <QList>
