@@ -10,7 +10,7 @@ Rectangle {
     // A route whose screen is not built yet lands here with its own values; they are taken, not shown.
     property var runArgs
     property string sessionId
-    color: Qv.page
+    color: Theme.page
 
     Column {
         anchors.centerIn: parent
@@ -21,7 +21,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             name: "explore_off"
             size: 72
-            color: Qv.inkFaint
+            color: Theme.inkFaint
         }
         QvText {
             objectName: "notFound.title"
@@ -35,7 +35,7 @@ Rectangle {
             objectName: "notFound.error"
             width: parent.width
             role: "bodyLarge"
-            color: Qv.inkMuted
+            color: Theme.inkMuted
             text: page.error !== "" ? page.error : "page not found"
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap

@@ -6,11 +6,11 @@ import Quorvant
 Rectangle {
     id: root
     objectName: "app.root"
-    color: Qv.page
+    color: Theme.page
 
-    // Every text follows the user's text size at once (the platform's own factor is applied by Qv).
+    // Every text follows the user's text size at once (the platform's own factor is applied by Theme).
     Binding {
-        target: Qv
+        target: Theme
         property: "textScale"
         value: App.settings.textScale
     }

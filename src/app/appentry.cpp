@@ -1,13 +1,13 @@
 #include "app/appentry.h"
 
-#include "app/container.h"
+#include "app/app.h"
 #include "app/loaded.h"
 #include "auth/startupsessionreader.h"
 #include "core/platform/platform.h"
 #include "core/platform/platformerror.h"
 #include "store/securekeyvaluestore.h"
 #include "store/startupreaders.h"
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -35,8 +35,8 @@ void AppEntry::init()
     // Once per process, before the first window: fonts added while a window exists make it lay out every
     // text again in its next frame, and the style must be chosen before the first QML that uses the controls.
     static const bool themed = [] {
-        Qv::loadFonts();
-        Qv::buildTheme();
+        Theme::loadFonts();
+        Theme::buildTheme();
         return true;
     }();
     Q_UNUSED(themed);
@@ -88,22 +88,22 @@ QCoro::Task<void> AppEntry::main(QQuickView *view)
     startup() = co_await readStartupValues(std::make_shared<SecureKeyValueStore>());
     if (!guard)
         co_return;
-    start(view, Container::Overrides{.store = startup()->store,
+    start(view, App::Overrides{.store = startup()->store,
                                      .initialSession = startup()->session,
                                      .initialSettings = startup()->settings});
     delete preload.data();
 }
 
-Container *AppEntry::start(QQuickView *view, Container::Overrides overrides)
+App *AppEntry::start(QQuickView *view, App::Overrides overrides)
 {
     // The view owns the container, so it outlives the engine's screens and goes with the window.
-    auto *container = new Container(std::move(overrides), view);
+    auto *container = new App(std::move(overrides), view);
     Loaded::setRegistry(container->entries());
     prepareEngine(view->engine());
     init();
     // Every text follows the desktop's own text size, times the user's setting.
     if (const ScreenInfoPlugin *screens = Platform::screenInfo())
-        Qv::instance()->setPlatformTextScale(screens->textScaleFactor());
+        Theme::instance()->setPlatformTextScale(screens->textScaleFactor());
     view->setSource(rootUrl());
     return container;
 }

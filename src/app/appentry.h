@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/container.h"
+#include "app/app.h"
 #include "auth/authsession.h"
 #include "store/appsettings.h"
 #include "store/keyvaluestore.h"
@@ -33,7 +33,7 @@ public:
     static QCoro::Task<StartupValues> readStartupValues(std::shared_ptr<KeyValueStore> store);
     // Makes the program's one container with the start-up values, owned by the view, and shows the app
     // root in the view. Tests call it with their own store, session, settings and endpoints.
-    static Container *start(QQuickView *view, Container::Overrides overrides);
+    static App *start(QQuickView *view, App::Overrides overrides);
 
     // What start-up read; null until it has read it.
     static const StartupValues *startupValues();

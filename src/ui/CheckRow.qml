@@ -23,12 +23,12 @@ Pressable {
             id: box
             anchors.verticalCenter: parent.verticalCenter
             // Grows with the text, a little less than it does.
-            width: Math.round(28 * Math.min(Qv.textFactor, 1.5))
+            width: Math.round(28 * Math.min(Theme.textFactor, 1.5))
             height: width
             radius: 6
-            color: row.checked ? Qv.brand : "white"
+            color: row.checked ? Theme.brand : "white"
             border.width: row.checked ? 0 : 2
-            border.color: Qv.inkFaint
+            border.color: Theme.inkFaint
             Icon {
                 anchors.centerIn: parent
                 visible: row.checked
@@ -56,16 +56,16 @@ Pressable {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             role: "bodyMedium"
-            color: Qv.inkMuted
+            color: Theme.inkMuted
             text: row.trailingText
         }
     }
 
     background: Rectangle {
         radius: 12
-        color: row.visualFocus ? Qv.brandTint : Qv.brand
+        color: row.visualFocus ? Theme.brandTint : Theme.brand
         opacity: row.visualFocus ? 1 : row.down ? 0.1 : row.hovered ? 0.05 : 0
         border.width: row.visualFocus ? 2 : 0
-        border.color: Qv.brand
+        border.color: Theme.brand
     }
 }

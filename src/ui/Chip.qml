@@ -19,23 +19,23 @@ Pressable {
                 visible: chip.selected
                 name: "check"
                 // In the line of text, so it grows with the text size.
-                size: 20 * Qv.textFactor
-                color: Qv.brand
+                size: 20 * Theme.textFactor
+                color: Theme.brand
                 anchors.verticalCenter: parent.verticalCenter
             }
             QvText {
                 Accessible.ignored: true
                 role: "titleSmall"
                 text: chip.text
-                color: chip.selected ? Qv.brand : Qv.ink
+                color: chip.selected ? Theme.brand : Theme.ink
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
     }
     background: Rectangle {
         radius: 40
-        color: chip.selected ? Qv.brandTint : (chip.hovered ? Qt.rgba(Qv.brand.r, Qv.brand.g, Qv.brand.b, 0.05) : "white")
+        color: chip.selected ? Theme.brandTint : (chip.hovered ? Qt.rgba(Theme.brand.r, Theme.brand.g, Theme.brand.b, 0.05) : "white")
         border.width: chip.visualFocus ? 2 : 1
-        border.color: chip.visualFocus ? Qv.brand : chip.selected ? Qv.brandTint : Qv.line
+        border.color: chip.visualFocus ? Theme.brand : chip.selected ? Theme.brandTint : Theme.line
     }
 }

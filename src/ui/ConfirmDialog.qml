@@ -23,7 +23,7 @@ Dialog {
     topPadding: 28
     bottomPadding: 28
 
-    Overlay.modal: Rectangle { color: Qt.rgba(Qv.navy.r, Qv.navy.g, Qv.navy.b, 0.45) }
+    Overlay.modal: Rectangle { color: Qt.rgba(Theme.navy.r, Theme.navy.g, Theme.navy.b, 0.45) }
 
     background: Rectangle {
         radius: 28
@@ -46,7 +46,7 @@ Dialog {
         objectName: "confirm.message"
         text: dialog.message
         role: "bodyLarge"
-        color: Qv.inkMuted
+        color: Theme.inkMuted
         wrapMode: Text.WordWrap
     }
 

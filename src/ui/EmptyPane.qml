@@ -21,13 +21,13 @@ Item {
             width: 120
             height: 120
             radius: 60
-            color: Qv.brandTint
+            color: Theme.brandTint
             anchors.horizontalCenter: parent.horizontalCenter
             Icon {
                 anchors.centerIn: parent
                 name: pane.iconName
                 size: 60
-                color: Qv.brand
+                color: Theme.brand
             }
         }
         Item { width: 1; height: 4 }
@@ -46,7 +46,7 @@ Item {
             visible: pane.message !== ""
             role: "bodyLarge"
             text: pane.message
-            color: Qv.inkMuted
+            color: Theme.inkMuted
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }

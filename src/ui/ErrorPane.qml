@@ -37,7 +37,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             name: pane.sessionExpired ? "lock_clock" : "cloud_off"
             size: 72
-            color: pane.onStage ? Qv.stageMuted : Qv.inkFaint
+            color: pane.onStage ? Theme.stageMuted : Theme.inkFaint
         }
         QvText {
             objectName: "error.title"
@@ -45,7 +45,7 @@ Item {
             width: parent.width
             role: "headlineSmall"
             text: L10n.somethingWentWrong
-            color: pane.onStage ? Qv.stageText : Qv.ink
+            color: pane.onStage ? Theme.stageText : Theme.ink
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }
@@ -55,7 +55,7 @@ Item {
             visible: text !== ""
             role: "bodyLarge"
             text: pane.message
-            color: pane.onStage ? Qv.stageMuted : Qv.inkMuted
+            color: pane.onStage ? Theme.stageMuted : Theme.inkMuted
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }

@@ -14,5 +14,5 @@ Rectangle {
     radius: radiusInside + 4
     color: "transparent"
     border.width: 2
-    border.color: Qv.brand
+    border.color: Theme.brand
 }

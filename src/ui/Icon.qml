@@ -9,11 +9,11 @@ Text {
     text: name
     width: size
     height: size
-    font.family: Qv.iconFamily
+    font.family: Theme.iconFamily
     font.pixelSize: size
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
-    color: Qv.ink
+    color: Theme.ink
     textFormat: Text.PlainText
     renderType: Text.QtRendering
 }

@@ -6,7 +6,7 @@ Item {
     id: avatar
     property string name
     property real diameter: 48
-    property color color: Qv.brand
+    property color color: Theme.brand
 
     width: diameter
     height: diameter
@@ -24,10 +24,10 @@ Item {
         anchors.centerIn: parent
         text: Format.initials(avatar.name)
         color: avatar.color
-        font.family: Qv.fontFamily
+        font.family: Theme.fontFamily
         font.weight: 800
         // Grows with the text size, but stays inside the circle.
-        font.pixelSize: Math.max(1, Math.round(Math.min(0.38 * Qv.textFactor, 0.5) * avatar.diameter))
+        font.pixelSize: Math.max(1, Math.round(Math.min(0.38 * Theme.textFactor, 0.5) * avatar.diameter))
         textFormat: Text.PlainText
     }
 }

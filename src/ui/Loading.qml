@@ -19,7 +19,7 @@ Item {
             objectName: "loading.spinner"
             size: 56
             strokeWidth: 5
-            color: loading.onStage ? Qv.aqua : Qv.brand
+            color: loading.onStage ? Theme.aqua : Theme.brand
             running: loading.visible
             anchors.horizontalCenter: parent.horizontalCenter
         }
@@ -28,7 +28,7 @@ Item {
             visible: loading.caption !== ""
             role: "titleLarge"
             text: loading.caption
-            color: loading.onStage ? Qv.stageMuted : Qv.inkMuted
+            color: loading.onStage ? Theme.stageMuted : Theme.inkMuted
             horizontalAlignment: Text.AlignHCenter
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, loading.width > 0 ? loading.width : implicitWidth)

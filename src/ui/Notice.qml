@@ -7,8 +7,8 @@ Rectangle {
     id: notice
     property string iconName: "error"
     property string text
-    property color textColor: Qv.dangerRed
-    property color backgroundColor: Qv.dangerTint
+    property color textColor: Theme.dangerRed
+    property color backgroundColor: Theme.dangerTint
 
     implicitWidth: 400
     implicitHeight: row.implicitHeight + 28
@@ -27,7 +27,7 @@ Rectangle {
         Icon {
             id: icon
             name: notice.iconName
-            size: Math.round(28 * Math.min(Qv.textFactor, 1.5))
+            size: Math.round(28 * Math.min(Theme.textFactor, 1.5))
             color: notice.textColor
             anchors.verticalCenter: parent.verticalCenter
         }

@@ -7,7 +7,7 @@ Item {
     id: pill
     property string label
     property string iconName
-    property color color: Qv.brand
+    property color color: Theme.brand
     // Transparent: the colour at 12 % opacity.
     property color backgroundColor: "transparent"
     property bool large: false
@@ -18,7 +18,7 @@ Item {
     readonly property real padX: large ? 20 : 12
     readonly property real padY: large ? 10 : 6
     // The icon sits in the line of text, so it grows with the text size.
-    readonly property real iconSize: (large ? 26 : 18) * Qv.textFactor
+    readonly property real iconSize: (large ? 26 : 18) * Theme.textFactor
     readonly property real gap: large ? 10 : 6
 
     Rectangle {

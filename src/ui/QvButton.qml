@@ -34,21 +34,21 @@ T.Button {
     // Overrides the label role's weight when above 0.
     property int labelWeight: 0
     // The icon sits in the line of text, so it grows with the text size; an icon button's is fixed.
-    property real iconSize: iconOnly ? 30 : 26 * Qv.textFactor
+    property real iconSize: iconOnly ? 30 : 26 * Theme.textFactor
 
     readonly property bool filled: kind === QvButton.Filled
     readonly property bool outlined: kind === QvButton.Outlined
     readonly property bool iconOnly: kind === QvButton.Icon
-    readonly property color accent: danger ? Qv.dangerRed : Qv.brand
+    readonly property color accent: danger ? Theme.dangerRed : Theme.brand
     readonly property color inkColor: labelColorOverride.a > 0 ? labelColorOverride
                                     : filled ? "white"
-                                    : onStage ? Qv.stageText
-                                    : outlined || iconOnly ? (danger ? Qv.dangerRed : Qv.ink)
+                                    : onStage ? Theme.stageText
+                                    : outlined || iconOnly ? (danger ? Theme.dangerRed : Theme.ink)
                                     : accent
     // Disabled on the stage, a button keeps its own colours, faded; on a light screen it turns grey.
     readonly property color labelColor: enabled || busy ? inkColor
                                       : onStage ? Qt.rgba(inkColor.r, inkColor.g, inkColor.b, filled ? 0.6 : 0.4)
-                                      : Qv.inkFaint
+                                      : Theme.inkFaint
 
     implicitWidth: Math.max(minimumWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(minimumHeight, implicitContentHeight + topPadding + bottomPadding)
@@ -124,13 +124,13 @@ T.Button {
         color: !control.filled ? "transparent"
              : control.enabled || control.busy ? control.fillColor
              : control.onStage ? Qt.rgba(control.fillColor.r, control.fillColor.g, control.fillColor.b, 0.35)
-             : Qv.brandTint
+             : Theme.brandTint
         opacity: control.filled && control.busy ? 0.75 : 1
         border.width: !control.outlined ? 0 : control.onStage ? 2 : 1.5
-        border.color: control.danger ? Qv.dangerRed
-                    : control.onStage ? (control.enabled ? Qv.stageMuted
-                                                         : Qt.rgba(Qv.stageMuted.r, Qv.stageMuted.g, Qv.stageMuted.b, 0.4))
-                    : control.visualFocus ? Qv.brand : Qv.line
+        border.color: control.danger ? Theme.dangerRed
+                    : control.onStage ? (control.enabled ? Theme.stageMuted
+                                                         : Qt.rgba(Theme.stageMuted.r, Theme.stageMuted.g, Theme.stageMuted.b, 0.4))
+                    : control.visualFocus ? Theme.brand : Theme.line
 
         // Hover and press overlay.
         Rectangle {
@@ -153,7 +153,7 @@ T.Button {
             radius: parent.radius - anchors.margins
             color: "transparent"
             border.width: control.onStage ? 3 : 2
-            border.color: control.onStage ? Qv.aqua : Qv.brand
+            border.color: control.onStage ? Theme.aqua : Theme.brand
         }
     }
 }

@@ -110,7 +110,7 @@ Item {
             ctx.roundedRect(0, 0, width, height, card.radius, card.radius)
             ctx.clip()
             ctx.globalAlpha = strength
-            ctx.fillStyle = Qv.brand
+            ctx.fillStyle = Theme.brand
             ctx.beginPath()
             ctx.arc(cx, cy, r, 0, 2 * Math.PI)
             ctx.fill()
@@ -148,6 +148,6 @@ Item {
         radius: card.radius
         color: "transparent"
         border.width: card.activeFocus ? 2.5 : 1
-        border.color: card.activeFocus ? Qv.brand : Qv.line
+        border.color: card.activeFocus ? Theme.brand : Theme.line
     }
 }

@@ -29,6 +29,6 @@ Item {
         }
     }
 
-    Layer { shade: Qv.shadow[0] }
-    Layer { shade: Qv.shadow[1] }
+    Layer { shade: Theme.shadow[0] }
+    Layer { shade: Theme.shadow[1] }
 }

@@ -26,9 +26,9 @@ T.Switch {
         width: 56
         height: 32
         radius: 16
-        color: control.checked ? Qv.brand : Qv.line
+        color: control.checked ? Theme.brand : Theme.line
         border.width: control.visualFocus ? 3 : 0
-        border.color: Qv.navy
+        border.color: Theme.navy
         Rectangle {
             width: 24
             height: 24

@@ -12,18 +12,18 @@ Text {
     property real letterSpacing: 0
 
     font: {
-        const f = Qv.fonts[role]
+        const f = Theme.fonts[role]
         if (weight > 0)
             f.weight = weight
         if (size > 0)
-            f.pixelSize = Math.round(size * Qv.textFactor)
+            f.pixelSize = Math.round(size * Theme.textFactor)
         if (letterSpacing !== 0)
             f.letterSpacing = letterSpacing
         return f
     }
-    lineHeight: Qv.lineHeight(role)
+    lineHeight: Theme.lineHeight(role)
     lineHeightMode: Text.ProportionalHeight
-    color: Qv.ink
+    color: Theme.ink
     textFormat: Text.PlainText
 
     Accessible.role: Accessible.StaticText

@@ -7,7 +7,7 @@ Item {
     id: spinner
     property real size: 30
     property real strokeWidth: 3
-    property color color: Qv.brand
+    property color color: Theme.brand
     property bool running: visible
 
     implicitWidth: size

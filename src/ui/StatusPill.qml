@@ -14,8 +14,8 @@ Pill {
             : status === Live.SessionStatus.Finished ? "check_circle"
             : status === Live.SessionStatus.Cancelled ? "cancel"
             : "groups"
-    color: status === Live.SessionStatus.Running ? Qv.coral
-         : status === Live.SessionStatus.Finished ? Qv.deepGreen
-         : status === Live.SessionStatus.Cancelled ? Qv.inkMuted
-         : Qv.sky
+    color: status === Live.SessionStatus.Running ? Theme.coral
+         : status === Live.SessionStatus.Finished ? Theme.deepGreen
+         : status === Live.SessionStatus.Cancelled ? Theme.inkMuted
+         : Theme.sky
 }

@@ -43,7 +43,7 @@ Rectangle {
     implicitHeight: Math.max(64, label.implicitHeight + 40)
     height: implicitHeight
     radius: 16
-    color: Qv.navy
+    color: Theme.navy
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
     y: parent ? parent.height + 8 : 0
     opacity: 0
@@ -79,7 +79,7 @@ Rectangle {
         visible: bar.actionLabel !== ""
         kind: QvButton.Text
         text: bar.actionLabel
-        labelColorOverride: Qv.aqua
+        labelColorOverride: Theme.aqua
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter

@@ -1,6 +1,6 @@
 #include "ui/format.h"
 
-#include "ui/formatters.h"
+#include "ui/displaytexts.h"
 #include "ui/initials.h"
 
 namespace qv {

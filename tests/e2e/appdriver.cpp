@@ -32,7 +32,7 @@ void collect(QQuickItem *item, const QString &prefix, QList<QQuickItem *> &out)
 
 } // namespace
 
-AppDriver::AppDriver(qv::Container::Overrides overrides, QSize size) : m_view(std::make_unique<QQuickView>())
+AppDriver::AppDriver(qv::App::Overrides overrides, QSize size) : m_view(std::make_unique<QQuickView>())
 {
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->resize(size);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/container.h"
+#include "app/app.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -11,11 +11,11 @@
 // teacher would (typing into fields found by their identifiers with key events, clicking with the mouse, pressing keys).
 class AppDriver {
 public:
-    AppDriver(qv::Container::Overrides overrides, QSize size = QSize(1440, 900));
+    AppDriver(qv::App::Overrides overrides, QSize size = QSize(1440, 900));
     ~AppDriver();
 
     QQuickView *view() const { return m_view.get(); }
-    qv::Container *container() const { return m_container; }
+    qv::App *container() const { return m_container; }
 
     // The first item with the identifier anywhere in the window (screens, lists, dialogs); null if none.
     QQuickItem *find(const QString &objectName) const;
@@ -47,5 +47,5 @@ private:
     bool clickIfStill(QQuickItem *target);
 
     std::unique_ptr<QQuickView> m_view;
-    QPointer<qv::Container> m_container;
+    QPointer<qv::App> m_container;
 };

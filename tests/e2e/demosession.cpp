@@ -15,7 +15,7 @@ qv::demo::DemoOptions fastDemoOptions(double pace, double timeScale)
     return options;
 }
 
-qv::Container::Overrides demoOverrides(const qv::demo::DemoBackend &backend, double textScale)
+qv::App::Overrides demoOverrides(const qv::demo::DemoBackend &backend, double textScale)
 {
     const QString base = backend.baseUrl().toString();
     qv::AppSettings settings;

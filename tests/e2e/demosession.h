@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appdriver.h"
-#include "app/container.h"
+#include "app/app.h"
 #include "demooptions.h"
 
 #include <QSize>
@@ -20,7 +20,7 @@ qv::demo::DemoOptions fastDemoOptions(double pace = 0, double timeScale = 0.01);
 
 // The program against the demo backend: its addresses and key, a fresh secure store, nothing remembered but
 // the text size.
-qv::Container::Overrides demoOverrides(const qv::demo::DemoBackend &backend, double textScale = 1.0);
+qv::App::Overrides demoOverrides(const qv::demo::DemoBackend &backend, double textScale = 1.0);
 
 // The program signed in to the demo backend with the demo password, once the home screen shows.
 std::unique_ptr<AppDriver> signedInToDemo(const qv::demo::DemoBackend &backend, QSize size = QSize(1440, 900),

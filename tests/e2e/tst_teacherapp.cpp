@@ -16,7 +16,7 @@
 #include "store/securekeyvaluestore.h"
 #include "support/scriptedhttpserver.h"
 #include "support/testjwt.h"
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,17 +71,17 @@ private:
     FakeSecureStorage *m_keychain = nullptr;
     ScriptedWindow *m_window = nullptr;
 
-    Container::Overrides overrides()
+    App::Overrides overrides()
     {
         return demoOverrides(*m_backend);
     }
 
     // What the next start of the program reads from the keychain.
-    Container::Overrides restartOverrides()
+    App::Overrides restartOverrides()
     {
         auto store = std::make_shared<SecureKeyValueStore>();
         StartupValues values = QCoro::waitFor(AppEntry::readStartupValues(store));
-        Container::Overrides o = overrides();
+        App::Overrides o = overrides();
         o.store = values.store;
         o.initialSession = values.session;
         o.initialSettings = values.settings;
@@ -127,7 +127,7 @@ private:
                                         {"name", "Asha Rao"},
                                         {"company_id", "c1"},
                                         {"permissions", "*"}});
-        return std::make_unique<AppDriver>(Container::Overrides{
+        return std::make_unique<AppDriver>(App::Overrides{
             .store = std::make_shared<SecureKeyValueStore>(),
             .initialSession = AuthSession::fromTokens(access, QStringLiteral("refresh-1"),
                                                       LocalClock::now().addSecs(expiresInSeconds)),
@@ -534,14 +534,14 @@ private slots:
     void theDesktopTextSizeTimesTheSettingScalesEveryText()
     {
         Platform::registerScreenInfo(std::make_unique<OneDisplay>(1.5));
-        Container::Overrides o = overrides();
+        App::Overrides o = overrides();
         o.initialSettings.textScale = 1.25;
         AppDriver app(std::move(o));
         QTRY_VERIFY(app.shows("login.screen"));
         // From the first frame: display small (38) and body large (18) at 1.5 x 1.25.
         QCOMPARE(fontSize(app.find("login.title")), qreal(std::lround(38 * 1.875)));
         QCOMPARE(fontSize(app.find("login.hint")), qreal(std::lround(18 * 1.875)));
-        Qv::instance()->setPlatformTextScale(1.0);
+        Theme::instance()->setPlatformTextScale(1.0);
     }
 
     void aRestartKeepsTheSessionAndTheSettings()

@@ -19,7 +19,7 @@ class TstAppRestart : public QObject {
 
     std::unique_ptr<demo::DemoBackend> m_backend;
 
-    Container::Overrides overrides(StartupValues values)
+    App::Overrides overrides(StartupValues values)
     {
         const QString base = m_backend->baseUrl().toString();
         return {.store = values.store,

@@ -1,4 +1,4 @@
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QObject>
 #include <QtQuickTest>
@@ -8,8 +8,8 @@ class Setup : public QObject {
 public slots:
     void applicationAvailable()
     {
-        qv::Qv::loadFonts();
-        qv::Qv::buildTheme();
+        qv::Theme::loadFonts();
+        qv::Theme::buildTheme();
     }
 };
 

@@ -70,7 +70,7 @@ Item {
             width: 200
             height: 120
             padding: 0
-            Rectangle { objectName: "card.fill"; width: 400; height: 400; x: -100; y: -100; color: Qv.coral }
+            Rectangle { objectName: "card.fill"; width: 400; height: 400; x: -100; y: -100; color: Theme.coral }
         }
     }
 
@@ -93,7 +93,7 @@ Item {
         }
 
         function textsIn(item, out) {
-            if (item instanceof Text && item.visible && item.text !== "" && item.font.family !== Qv.iconFamily)
+            if (item instanceof Text && item.visible && item.text !== "" && item.font.family !== Theme.iconFamily)
                 out.push(item)
             for (let i = 0; i < item.children.length; ++i)
                 textsIn(item.children[i], out)
@@ -111,7 +111,7 @@ Item {
         }
 
         function cleanup() {
-            Qv.textScale = 1
+            Theme.textScale = 1
         }
 
         function test_confirm_data() {
@@ -164,7 +164,7 @@ Item {
                     ++bars
             compare(bars, 1)
             compare(host.toast.width, 640)
-            compare(host.toast.color, Qv.navy)
+            compare(host.toast.color, Theme.navy)
         }
 
         function test_toastHidesByItself() {
@@ -208,7 +208,7 @@ Item {
             const texts = textsIn(column, [])
             verify(texts.length >= 10)
             const before = texts.map(t => t.font.pixelSize)
-            Qv.textScale = 1.75
+            Theme.textScale = 1.75
             // No event loop turn between the change and the check: all at once.
             // Sizes are whole pixels: each within a pixel of 1.75 times its size before.
             for (let i = 0; i < texts.length; ++i)
@@ -218,10 +218,10 @@ Item {
 
         function test_statusPill_data() {
             return [
-                { tag: "lobby", status: Live.SessionStatus.Lobby, label: "In lobby", icon: "groups", color: Qv.sky },
-                { tag: "running", status: Live.SessionStatus.Running, label: "Running", icon: "play_circle", color: Qv.coral },
-                { tag: "finished", status: Live.SessionStatus.Finished, label: "Finished", icon: "check_circle", color: Qv.deepGreen },
-                { tag: "cancelled", status: Live.SessionStatus.Cancelled, label: "Cancelled", icon: "cancel", color: Qv.inkMuted },
+                { tag: "lobby", status: Live.SessionStatus.Lobby, label: "In lobby", icon: "groups", color: Theme.sky },
+                { tag: "running", status: Live.SessionStatus.Running, label: "Running", icon: "play_circle", color: Theme.coral },
+                { tag: "finished", status: Live.SessionStatus.Finished, label: "Finished", icon: "check_circle", color: Theme.deepGreen },
+                { tag: "cancelled", status: Live.SessionStatus.Cancelled, label: "Cancelled", icon: "cancel", color: Theme.inkMuted },
             ]
         }
 
@@ -234,10 +234,10 @@ Item {
         }
 
         function test_fontsResolveToThePublicSansFace() {
-            compare(Qv.bodyLarge.family, "PublicSans")
-            compare(Qv.bodyLarge.pixelSize, 18)
-            compare(Qv.labelSmall.pixelSize, 13)
-            compare(Qv.displayLarge.weight, 800)
+            compare(Theme.bodyLarge.family, "PublicSans")
+            compare(Theme.bodyLarge.pixelSize, 18)
+            compare(Theme.labelSmall.pixelSize, 13)
+            compare(Theme.displayLarge.weight, 800)
         }
 
         // Icon names are ligatures of the bundled icon face: each one draws as a single square glyph. Without
@@ -248,9 +248,9 @@ Item {
         }
 
         function test_iconNamesDrawAsOneGlyph(data) {
-            verify(Qt.fontFamilies().indexOf(Qv.iconFamily) >= 0)
+            verify(Qt.fontFamilies().indexOf(Theme.iconFamily) >= 0)
             const metrics = createTemporaryQmlObject("import QtQuick; TextMetrics { font.pixelSize: 24 }", host)
-            metrics.font.family = Qv.iconFamily
+            metrics.font.family = Theme.iconFamily
             metrics.text = data.name
             compare(metrics.advanceWidth, 24)
         }
@@ -284,8 +284,8 @@ Item {
                 compare(button.Accessible.name, "Go")
             }
             if (data.danger) {
-                compare(button.background.border.color, Qv.dangerRed)
-                compare(button.labelColor, Qv.dangerRed)
+                compare(button.background.border.color, Theme.dangerRed)
+                compare(button.labelColor, Theme.dangerRed)
             }
             let clicks = 0
             button.clicked.connect(() => ++clicks)
@@ -339,7 +339,7 @@ Item {
             const card = createTemporaryObject(filledCardComponent, root)
             waitForRendering(card)
             const image = grabImage(card)
-            const fill = Qt.color(Qv.coral)
+            const fill = Qt.color(Theme.coral)
             // Inside: the child's colour; the very corner lies outside the rounded shape.
             verify(Qt.colorEqual(image.pixel(100, 60), fill))
             verify(!Qt.colorEqual(image.pixel(1, 1), fill), "content shows outside the rounded corner")
@@ -355,8 +355,8 @@ Item {
             // Left of the text inside the bar: the bar's navy, not the dialog or its dimmed backdrop.
             const p = host.toast.mapToItem(layer, 12, host.toast.height / 2)
             const seen = image.pixel(p.x, p.y)
-            verify(Math.abs(seen.r - Qv.navy.r) < 0.02 && Math.abs(seen.g - Qv.navy.g) < 0.02
-                   && Math.abs(seen.b - Qv.navy.b) < 0.02, "the toast is hidden behind the dialog: " + seen)
+            verify(Math.abs(seen.r - Theme.navy.r) < 0.02 && Math.abs(seen.g - Theme.navy.g) < 0.02
+                   && Math.abs(seen.b - Theme.navy.b) < 0.02, "the toast is hidden behind the dialog: " + seen)
             c.dialog.close()
             tryVerify(() => host.dialogs.length === 0)
             host.toast.hide()

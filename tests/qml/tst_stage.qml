@@ -72,7 +72,7 @@ Item {
         function test_tileLooks() {
             const tile = createTemporaryObject(tileComponent, root)
             // The seventh option takes the first colour again.
-            compare(tile.optionColor, Qv.optionColor(0))
+            compare(tile.optionColor, Theme.optionColor(0))
             verify(!findNamed(tile, "option.6.count").visible)
 
             tile.look = QuestionModel.TileLook.Right

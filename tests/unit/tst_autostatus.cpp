@@ -2,7 +2,7 @@
 #include "features/auto/autostatusmodel.h"
 #include "core/serverclock.h"
 #include "support/manualclock.h"
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -172,12 +172,12 @@ private slots:
         QTest::addColumn<QString>("text");
 
         QTest::newRow("running") << infoOf(false, AutoStep::Reveal, 12000) << false << "auto.pause"
-                                 << "Pause auto" << qv::Qv::aqua() << "Auto · Answer in 12 s";
+                                 << "Pause auto" << qv::Theme::aqua() << "Auto · Answer in 12 s";
         QTest::newRow("paused") << infoOf(true, AutoStep::Reveal, 12000) << false << "auto.resume"
-                                << "Resume auto" << qv::Qv::amber()
+                                << "Resume auto" << qv::Theme::amber()
                                 << "Auto · Auto paused: you are in control";
         QTest::newRow("busy") << infoOf(false, AutoStep::Next, 3000) << true << "auto.pause"
-                              << "Pause auto" << qv::Qv::aqua() << "Auto · Next question in 3 s";
+                              << "Pause auto" << qv::Theme::aqua() << "Auto · Next question in 3 s";
     }
 
     void strip()

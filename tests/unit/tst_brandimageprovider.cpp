@@ -1,7 +1,7 @@
 // The brand images served to QML: the file that suits the size asked for, scaled to it, nothing outside the
 // brand folder, and no image format plugin loaded to read them.
 #include "ui/brandimageprovider.h"
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QFile>
 #include <QImage>
@@ -83,7 +83,7 @@ private slots:
         QQmlComponent component(&engine);
         component.setData(
             "import QtQuick\nimport Quorvant\n"
-            "Image { source: Qv.brandImage(\"quorvant-icon-44\"); sourceSize: Qt.size(44, 44) }",
+            "Image { source: Theme.brandImage(\"quorvant-icon-44\"); sourceSize: Qt.size(44, 44) }",
             QUrl());
         std::unique_ptr<QObject> image(component.create());
         QVERIFY2(image, qPrintable(component.errorString()));

@@ -1,6 +1,6 @@
 #include "features/results/show/confetti.h"
 #include "features/results/show/confettipiece.h"
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QSet>
 #include <QTest>
@@ -40,8 +40,8 @@ private slots:
 
     void valuesStayInTheirRanges()
     {
-        const QSet<QRgb> palette{qv::Qv::gold().rgba(),  qv::Qv::aqua().rgba(), qv::Qv::coral().rgba(),
-                                 qv::Qv::brand().rgba(), qv::Qv::sky().rgba(),  QColor(Qt::white).rgba()};
+        const QSet<QRgb> palette{qv::Theme::gold().rgba(),  qv::Theme::aqua().rgba(), qv::Theme::coral().rgba(),
+                                 qv::Theme::brand().rgba(), qv::Theme::sky().rgba(),  QColor(Qt::white).rgba()};
         QSet<QRgb> seen;
         for (const ConfettiPiece &p : ConfettiPiece::all()) {
             QVERIFY(p.u >= 0 && p.u < 1);

@@ -1,5 +1,5 @@
 #include "features/results/resultrules.h"
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QTest>
 
@@ -18,14 +18,14 @@ private slots:
         QTest::addColumn<QColor>("color");
         QTest::addColumn<QString>("label");
         QTest::newRow("over 100 fills and reads as given")
-            << 120.0 << 1.0 << qv::Qv::deepGreen() << "120% correct";
-        QTest::newRow("70 is green") << 70.0 << 0.7 << qv::Qv::deepGreen() << "70% correct";
-        QTest::newRow("just below 70") << 69.9 << 0.699 << qv::Qv::amber() << "70% correct";
-        QTest::newRow("40 is amber") << 40.0 << 0.4 << qv::Qv::amber() << "40% correct";
-        QTest::newRow("39.95 is red but reads 40") << 39.95 << 0.3995 << qv::Qv::dangerRed() << "40% correct";
-        QTest::newRow("small") << 7.5 << 0.075 << qv::Qv::dangerRed() << "7.5% correct";
-        QTest::newRow("none") << 0.0 << 0.0 << qv::Qv::dangerRed() << "0% correct";
-        QTest::newRow("below 0 fills nothing") << -5.0 << 0.0 << qv::Qv::dangerRed() << "-5.0% correct";
+            << 120.0 << 1.0 << qv::Theme::deepGreen() << "120% correct";
+        QTest::newRow("70 is green") << 70.0 << 0.7 << qv::Theme::deepGreen() << "70% correct";
+        QTest::newRow("just below 70") << 69.9 << 0.699 << qv::Theme::amber() << "70% correct";
+        QTest::newRow("40 is amber") << 40.0 << 0.4 << qv::Theme::amber() << "40% correct";
+        QTest::newRow("39.95 is red but reads 40") << 39.95 << 0.3995 << qv::Theme::dangerRed() << "40% correct";
+        QTest::newRow("small") << 7.5 << 0.075 << qv::Theme::dangerRed() << "7.5% correct";
+        QTest::newRow("none") << 0.0 << 0.0 << qv::Theme::dangerRed() << "0% correct";
+        QTest::newRow("below 0 fills nothing") << -5.0 << 0.0 << qv::Theme::dangerRed() << "-5.0% correct";
     }
     void questionStatistic()
     {
@@ -75,8 +75,8 @@ private slots:
     void awardColours()
     {
         const auto lines = ResultRules::awardLines(Awards{Award{"Asha", 1}, Award{"Ravi", 2}});
-        QCOMPARE(lines.at(0).color, qv::Qv::amber());
-        QCOMPARE(lines.at(1).color, qv::Qv::coral());
+        QCOMPARE(lines.at(0).color, qv::Theme::amber());
+        QCOMPARE(lines.at(1).color, qv::Theme::coral());
     }
 
     void showPills_data()

@@ -1,5 +1,5 @@
 #include "features/results/show/showboard.h"
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QTest>
 
@@ -54,11 +54,11 @@ private slots:
     void podiumColours()
     {
         const auto columns = ShowBoard::podium(board({1, 2, 3}));
-        QCOMPARE(columns.at(0).color, qv::Qv::silver());
+        QCOMPARE(columns.at(0).color, qv::Theme::silver());
         QCOMPARE(columns.at(0).heightFraction, 0.34);
-        QCOMPARE(columns.at(1).color, qv::Qv::gold());
+        QCOMPARE(columns.at(1).color, qv::Theme::gold());
         QCOMPARE(columns.at(1).heightFraction, 0.48);
-        QCOMPARE(columns.at(2).color, qv::Qv::bronze());
+        QCOMPARE(columns.at(2).color, qv::Theme::bronze());
         QCOMPARE(columns.at(2).heightFraction, 0.24);
     }
 

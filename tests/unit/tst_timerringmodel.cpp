@@ -2,7 +2,7 @@
 #include "features/run/timerringmodel.h"
 #include "core/serverclock.h"
 #include "support/manualclock.h"
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QTest>
 
@@ -51,11 +51,11 @@ private slots:
         QTest::addColumn<int>("seconds");
         QTest::addColumn<QColor>("color");
         QTest::addColumn<bool>("locked");
-        QTest::newRow("5 400 ms: 6 in aqua") << qint64(5400) << 6 << Qv::aqua() << false;
-        QTest::newRow("5 000 ms: 5 in coral") << qint64(5000) << 5 << Qv::coral() << false;
-        QTest::newRow("0.2 s shows 1") << qint64(200) << 1 << Qv::coral() << false;
-        QTest::newRow("time up: the lock") << qint64(0) << 0 << Qv::stageMuted() << true;
-        QTest::newRow("no deadline: the lock from the start") << qint64(-1) << 0 << Qv::stageMuted() << true;
+        QTest::newRow("5 400 ms: 6 in aqua") << qint64(5400) << 6 << Theme::aqua() << false;
+        QTest::newRow("5 000 ms: 5 in coral") << qint64(5000) << 5 << Theme::coral() << false;
+        QTest::newRow("0.2 s shows 1") << qint64(200) << 1 << Theme::coral() << false;
+        QTest::newRow("time up: the lock") << qint64(0) << 0 << Theme::stageMuted() << true;
+        QTest::newRow("no deadline: the lock from the start") << qint64(-1) << 0 << Theme::stageMuted() << true;
     }
     void showsTheSecondsRoundedUpAndColoursTheLastFive()
     {
@@ -101,7 +101,7 @@ private slots:
         m_ring->setStopped(true);
         QVERIFY(!m_ring->ticking());
         QVERIFY(m_ring->locked());
-        QCOMPARE(m_ring->color(), Qv::stageMuted());
+        QCOMPARE(m_ring->color(), Theme::stageMuted());
         m_clock->advance(1000);
         m_ring->tick(); // a stray tick after the stop plays nothing
         QCOMPARE(m_ticks, QList<int>{4});

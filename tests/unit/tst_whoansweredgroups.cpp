@@ -1,6 +1,6 @@
 #include "features/run/stagenumber.h"
 #include "features/run/whoansweredgroups.h"
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QTest>
 
@@ -55,9 +55,9 @@ private slots:
 
         QCOMPARE(labels(groups), (QStringList{"B · Option 1", "D · Option 3", "A · Option 0", "C · Option 2",
                                               "E · Option 4", "No answer"}));
-        QCOMPARE(groups.at(0).color, Qv::correctGreen());
-        QCOMPARE(groups.at(2).color, Qv::coral());
-        QCOMPARE(groups.last().color, Qv::stageMuted());
+        QCOMPARE(groups.at(0).color, Theme::correctGreen());
+        QCOMPARE(groups.at(2).color, Theme::coral());
+        QCOMPARE(groups.last().color, Theme::stageMuted());
         // A student who chose two options is listed under both, in the reveal's order.
         QCOMPARE(groups.at(0).chips, (QStringList{"Asha  +100", "Dev  +40"}));
         QCOMPARE(groups.at(1).chips, QStringList{"Asha  +100"});

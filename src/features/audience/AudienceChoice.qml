@@ -10,7 +10,7 @@ Pressable {
     property string hint
 
     // Marks grow with the text, a little less than it does.
-    readonly property real markScale: Math.min(Qv.textFactor, 1.5)
+    readonly property real markScale: Math.min(Theme.textFactor, 1.5)
 
     implicitWidth: 600
     implicitHeight: Math.max(96, row.implicitHeight + 40)
@@ -36,13 +36,13 @@ Pressable {
                 anchors.verticalCenter: parent.verticalCenter
                 color: "white"
                 border.width: 2.5
-                border.color: choice.selected ? Qv.brand : Qv.inkFaint
+                border.color: choice.selected ? Theme.brand : Theme.inkFaint
                 Rectangle {
                     anchors.centerIn: parent
                     width: parent.width / 2
                     height: width
                     radius: width / 2
-                    color: Qv.brand
+                    color: Theme.brand
                     visible: choice.selected
                 }
             }
@@ -52,8 +52,8 @@ Pressable {
                 height: width
                 radius: 16
                 anchors.verticalCenter: parent.verticalCenter
-                color: choice.selected ? "white" : Qv.brandTint
-                Icon { anchors.centerIn: parent; name: choice.iconName; size: tile.width * 0.54; color: Qv.brand }
+                color: choice.selected ? "white" : Theme.brandTint
+                Icon { anchors.centerIn: parent; name: choice.iconName; size: tile.width * 0.54; color: Theme.brand }
             }
             Column {
                 width: row.width - radio.width - tile.width - 2 * row.spacing
@@ -71,7 +71,7 @@ Pressable {
                     objectName: choice.objectName + ".hint"
                     width: parent.width
                     role: "bodyMedium"
-                    color: Qv.inkMuted
+                    color: Theme.inkMuted
                     text: choice.hint
                     wrapMode: Text.WordWrap
                 }
@@ -81,16 +81,16 @@ Pressable {
 
     background: Rectangle {
         radius: 20
-        color: choice.selected ? Qv.brandTint : "white"
+        color: choice.selected ? Theme.brandTint : "white"
         border.width: choice.selected ? 2.5 : 1.5
-        border.color: choice.selected ? Qv.brand : Qv.line
+        border.color: choice.selected ? Theme.brand : Theme.line
         Behavior on color { ColorAnimation { duration: 200 } }
         Behavior on border.color { ColorAnimation { duration: 200 } }
         Behavior on border.width { NumberAnimation { duration: 200 } }
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
-            color: Qv.brand
+            color: Theme.brand
             opacity: !choice.enabled ? 0 : choice.down ? 0.08 : choice.hovered ? 0.04 : 0
         }
         // Focus ring for keyboard use.
@@ -101,7 +101,7 @@ Pressable {
             radius: parent.radius + 5
             color: "transparent"
             border.width: 2
-            border.color: Qv.brand
+            border.color: Theme.brand
         }
     }
 }

@@ -9,7 +9,7 @@ Rectangle {
     objectName: "picker.screen"
     property string testId
     property var card
-    color: Qv.page
+    color: Theme.page
 
     Loaded {
         id: batchList
@@ -138,7 +138,7 @@ Rectangle {
                 QvText {
                     width: parent.width
                     role: "bodyLarge"
-                    color: Qv.inkMuted
+                    color: Theme.inkMuted
                     text: L10n.joinPopupHint
                     wrapMode: Text.WordWrap
                 }
@@ -156,7 +156,7 @@ Rectangle {
                         required property int index
                         label: modelData
                         iconName: index === 0 ? "quiz" : index === 1 ? "timer" : "menu_book"
-                        color: index === 2 ? Qv.coral : Qv.brand
+                        color: index === 2 ? Theme.coral : Theme.brand
                     }
                 }
             }
@@ -259,7 +259,7 @@ Rectangle {
             radius: 0
             z: -1
         }
-        Rectangle { width: parent.width; height: 1; color: Qv.line }
+        Rectangle { width: parent.width; height: 1; color: Theme.line }
 
         Row {
             width: Math.min(900, parent.width - 48)

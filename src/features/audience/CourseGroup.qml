@@ -32,7 +32,7 @@ QvCard {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 role: "titleMedium"
-                color: Qv.inkMuted
+                color: Theme.inkMuted
                 text: group.courseGroup.label
                 elide: Text.ElideRight
                 Accessible.role: Accessible.Heading

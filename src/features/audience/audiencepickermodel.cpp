@@ -2,7 +2,7 @@
 
 #include "api/livetestapi.h"
 #include "api/messageof.h"
-#include "app/container.h"
+#include "app/app.h"
 #include "nav/router.h"
 #include "nav/routes.h"
 #include "l10n/l10n.h"
@@ -388,7 +388,7 @@ QCoro::Task<void> AudiencePickerModel::startRun()
 {
     if (!ready() || m_busy)
         co_return;
-    Container *container = Container::current();
+    App *container = App::current();
     if (!container)
         co_return;
     const StartRequest request = startRequest();
@@ -397,7 +397,7 @@ QCoro::Task<void> AudiencePickerModel::startRun()
     emit changed();
 
     const QPointer<AudiencePickerModel> self(this);
-    const QPointer<Container> owner(container);
+    const QPointer<App> owner(container);
     LiveTestSession session;
     std::exception_ptr failure;
     try {

@@ -34,7 +34,7 @@ QvCard {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             QvText { width: parent.width; role: "titleMedium"; text: switchRow.title; wrapMode: Text.WordWrap }
-            QvText { width: parent.width; role: "bodyMedium"; color: Qv.inkMuted; text: switchRow.hint; wrapMode: Text.WordWrap }
+            QvText { width: parent.width; role: "bodyMedium"; color: Theme.inkMuted; text: switchRow.hint; wrapMode: Text.WordWrap }
             // The texts are the switch's label: a click on them flips it too.
             TapHandler { onTapped: switchRow.toggled(!switchRow.checked) }
         }
@@ -74,7 +74,7 @@ QvCard {
         Component.onCompleted: offer()
         width: parent ? parent.width : 0
         spacing: 10
-        QvText { role: "titleSmall"; color: Qv.inkMuted; text: choices.title }
+        QvText { role: "titleSmall"; color: Theme.inkMuted; text: choices.title }
         Flow {
             width: parent.width
             spacing: 10
@@ -103,19 +103,19 @@ QvCard {
                 width: 56
                 height: 56
                 radius: 16
-                color: Qv.brandTint
-                Icon { anchors.centerIn: parent; name: "smart_toy"; size: 32; color: Qv.brand }
+                color: Theme.brandTint
+                Icon { anchors.centerIn: parent; name: "smart_toy"; size: 32; color: Theme.brand }
             }
             Column {
                 width: parent.width - 56 - parent.spacing
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
                 QvText { width: parent.width; role: "titleLarge"; text: L10n.autoRunTitle; wrapMode: Text.WordWrap }
-                QvText { width: parent.width; role: "bodyMedium"; color: Qv.inkMuted; text: L10n.autoRunHint; wrapMode: Text.WordWrap }
+                QvText { width: parent.width; role: "bodyMedium"; color: Theme.inkMuted; text: L10n.autoRunHint; wrapMode: Text.WordWrap }
             }
         }
 
-        Rectangle { width: parent.width; height: 1; color: Qv.line }
+        Rectangle { width: parent.width; height: 1; color: Theme.line }
 
         SwitchRow {
             objectName: "auto.reveal"
@@ -155,8 +155,8 @@ QvCard {
             visible: AutoChoices.runsAlone(panel.settings)
             width: parent.width
             iconName: "check_circle"
-            textColor: Qv.deepGreen
-            backgroundColor: Qv.greenTint
+            textColor: Theme.deepGreen
+            backgroundColor: Theme.greenTint
             text: L10n.autoWholeTestHint
         }
     }

@@ -15,7 +15,7 @@ Rectangle {
     signal resumeRequested()
 
     readonly property alias view: view
-    readonly property color accent: view.paused ? Qv.amber : Qv.aqua
+    readonly property color accent: view.paused ? Theme.amber : Theme.aqua
 
     // The text takes what the icon and the button leave; it is cut with an ellipsis when the bar is short.
     readonly property real fixedWidth: 20 + 28 + 12 + 12 + button.implicitWidth + 8
@@ -56,7 +56,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, Math.min(implicitWidth, strip.width - strip.fixedWidth))
             role: "titleMedium"
-            color: Qv.stageText
+            color: Theme.stageText
             text: L10n.autoLabel + " · " + view.statusText
             elide: Text.ElideRight
             maximumLineCount: 1

@@ -23,7 +23,7 @@ Pressable {
             Initials {
                 name: button.displayName
                 diameter: 48
-                color: Qv.brand
+                color: Theme.brand
                 anchors.verticalCenter: parent.verticalCenter
             }
             Column {
@@ -40,7 +40,7 @@ Pressable {
                     Accessible.ignored: true
                     objectName: "home.account.email"
                     role: "bodySmall"
-                    color: Qv.inkMuted
+                    color: Theme.inkMuted
                     text: button.email
                     width: Math.min(implicitWidth, 260)
                     elide: Text.ElideRight
@@ -49,7 +49,7 @@ Pressable {
             Icon {
                 name: "expand_more"
                 size: 28
-                color: Qv.inkMuted
+                color: Theme.inkMuted
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
@@ -58,7 +58,7 @@ Pressable {
         Rectangle {
             anchors.fill: parent
             radius: 16
-            color: Qv.brand
+            color: Theme.brand
             opacity: button.down ? 0.12 : button.hovered ? 0.06 : 0
         }
         FocusRing { control: button }

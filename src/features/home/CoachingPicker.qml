@@ -19,7 +19,7 @@ Popup {
     height: Math.min(implicitHeight, (parent ? parent.height : 640) - 48)
     padding: 24
 
-    Overlay.modal: Rectangle { color: Qt.rgba(Qv.navy.r, Qv.navy.g, Qv.navy.b, 0.32) }
+    Overlay.modal: Rectangle { color: Qt.rgba(Theme.navy.r, Theme.navy.g, Theme.navy.b, 0.32) }
     background: Rectangle {
         radius: 28
         color: "white"
@@ -66,7 +66,7 @@ Popup {
                             Icon {
                                 name: choice.selected ? "radio_button_checked" : "radio_button_unchecked"
                                 size: 28
-                                color: Qv.brand
+                                color: Theme.brand
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                             Column {
@@ -85,7 +85,7 @@ Popup {
                                     width: parent.width
                                     visible: modelData.roleName !== ""
                                     role: "bodyMedium"
-                                    color: Qv.inkMuted
+                                    color: Theme.inkMuted
                                     text: modelData.roleName
                                 }
                             }
@@ -95,7 +95,7 @@ Popup {
                         Rectangle {
                             anchors.fill: parent
                             radius: 14
-                            color: Qv.brand
+                            color: Theme.brand
                             opacity: choice.down ? 0.1 : choice.hovered ? 0.05 : 0
                         }
                         FocusRing { control: choice; radiusInside: 14 }

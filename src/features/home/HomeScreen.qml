@@ -7,7 +7,7 @@ import Quorvant
 Rectangle {
     id: home
     objectName: "home.screen"
-    color: Qv.page
+    color: Theme.page
 
     // Open on "Past results" ("/?tab=past").
     property bool pastTab: false
@@ -45,7 +45,7 @@ Rectangle {
                 spacing: 14
                 Image {
                     objectName: "home.icon"
-                    source: Qv.brandImage("quorvant-icon-44") // drawn at its own size
+                    source: Theme.brandImage("quorvant-icon-44") // drawn at its own size
                     sourceSize: Qt.size(44, 44)
                     width: 44
                     height: 44
@@ -116,7 +116,7 @@ Rectangle {
                 }
             }
         }
-        Rectangle { width: parent.width; height: 1; color: Qv.line }
+        Rectangle { width: parent.width; height: 1; color: Theme.line }
 
         Rectangle {
             id: notice
@@ -124,7 +124,7 @@ Rectangle {
             visible: App.hasSession && !App.session.canRunLiveTests
             width: parent.width
             height: visible ? noticeText.implicitHeight + 28 : 0
-            color: Qv.amberTint
+            color: Theme.amberTint
             QvText {
                 id: noticeText
                 x: 24

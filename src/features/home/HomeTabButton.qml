@@ -17,7 +17,7 @@ Pressable {
             role: "titleLarge"
             weight: tabButton.selected ? 0 : Font.DemiBold
             text: tabButton.text
-            color: tabButton.selected ? Qv.brand : Qv.inkMuted
+            color: tabButton.selected ? Theme.brand : Theme.inkMuted
         }
         Rectangle {
             visible: tabButton.selected
@@ -26,13 +26,13 @@ Pressable {
             width: label.width
             height: 3
             radius: 1.5
-            color: Qv.brand
+            color: Theme.brand
         }
     }
     background: Item {
         Rectangle {
             anchors.fill: parent
-            color: Qv.brand
+            color: Theme.brand
             opacity: tabButton.down ? 0.08 : tabButton.hovered ? 0.04 : 0
         }
         FocusRing {

@@ -28,7 +28,7 @@ QvCard {
                 visible: tile.card.subjectTitle !== ""
                 label: tile.card.subjectTitle
                 iconName: "menu_book"
-                color: Qv.brand
+                color: Theme.brand
                 width: Math.min(implicitWidth, topRow.width * 0.5)
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -40,7 +40,7 @@ QvCard {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 role: "bodySmall"
-                color: Qv.inkMuted
+                color: Theme.inkMuted
                 text: LiveTestText.runFacts(tile.card)
                 horizontalAlignment: Text.AlignRight
                 elide: Text.ElideRight
@@ -70,7 +70,7 @@ QvCard {
             anchors.topMargin: 6
             width: parent.width
             role: "bodyMedium"
-            color: Qv.inkMuted
+            color: Theme.inkMuted
             text: LiveTestText.courseLine(tile.card)
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -91,7 +91,7 @@ QvCard {
                 spacing: 18
                 Row {
                     spacing: 6
-                    Icon { name: "help_outline"; size: 24; color: Qv.inkMuted; anchors.verticalCenter: parent.verticalCenter }
+                    Icon { name: "help_outline"; size: 24; color: Theme.inkMuted; anchors.verticalCenter: parent.verticalCenter }
                     QvText {
                         objectName: "liveTest.questions"
                         role: "titleMedium"
@@ -101,7 +101,7 @@ QvCard {
                 }
                 Row {
                     spacing: 6
-                    Icon { name: "timer"; size: 24; color: Qv.inkMuted; anchors.verticalCenter: parent.verticalCenter }
+                    Icon { name: "timer"; size: 24; color: Theme.inkMuted; anchors.verticalCenter: parent.verticalCenter }
                     QvText {
                         objectName: "liveTest.seconds"
                         role: "titleMedium"

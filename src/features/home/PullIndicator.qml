@@ -22,13 +22,13 @@ Item {
         radius: width / 2
         color: "white"
         border.width: 1
-        border.color: Qv.line
+        border.color: Theme.line
     }
     Icon {
         anchors.centerIn: parent
         name: "refresh"
         size: 28
-        color: Qv.brand
+        color: Theme.brand
         rotation: indicator.busy ? 0 : indicator.pull * 3
         RotationAnimator on rotation {
             running: indicator.busy

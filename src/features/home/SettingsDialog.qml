@@ -16,7 +16,7 @@ Popup {
     height: Math.min(implicitHeight, (parent ? parent.height : 640) - 48)
     padding: 0
 
-    Overlay.modal: Rectangle { color: Qt.rgba(Qv.navy.r, Qv.navy.g, Qv.navy.b, 0.32) }
+    Overlay.modal: Rectangle { color: Qt.rgba(Theme.navy.r, Theme.navy.g, Theme.navy.b, 0.32) }
     background: Rectangle {
         radius: 28
         color: "white"
@@ -76,7 +76,7 @@ Popup {
                     Initials {
                         name: App.session.displayName
                         diameter: 60
-                        color: Qv.brand
+                        color: Theme.brand
                     }
                     Column {
                         width: header.width - 60 - close.width - 2 * header.spacing
@@ -93,7 +93,7 @@ Popup {
                             objectName: "settings.email"
                             width: parent.width
                             role: "bodyLarge"
-                            color: Qv.inkMuted
+                            color: Theme.inkMuted
                             text: App.session.email
                             elide: Text.ElideRight
                         }
@@ -102,7 +102,7 @@ Popup {
                             width: parent.width
                             visible: coaching.hasActive
                             role: "titleMedium"
-                            color: Qv.brand
+                            color: Theme.brand
                             text: coaching.activeName
                             elide: Text.ElideRight
                         }
@@ -119,7 +119,7 @@ Popup {
                     }
                 }
 
-                Rectangle { width: parent.width; height: 1; color: Qv.line }
+                Rectangle { width: parent.width; height: 1; color: Theme.line }
                 Item { width: 1; height: 8 }
 
                 SettingsRow {
@@ -186,11 +186,11 @@ Popup {
                     title: L10n.switchCoaching
                     subtitle: coaching.activeName
                     onClicked: picker.open()
-                    Icon { name: "chevron_right"; size: 28; color: Qv.inkFaint }
+                    Icon { name: "chevron_right"; size: 28; color: Theme.inkFaint }
                 }
 
                 Item { width: 1; height: 8 }
-                Rectangle { width: parent.width; height: 1; color: Qv.line }
+                Rectangle { width: parent.width; height: 1; color: Theme.line }
                 Item { width: 1; height: 16 }
 
                 QvButton {

@@ -32,7 +32,7 @@ Pressable {
             Icon {
                 name: row.iconName
                 size: 30
-                color: Qv.inkMuted
+                color: Theme.inkMuted
                 anchors.verticalCenter: parent.verticalCenter
             }
             Column {
@@ -51,7 +51,7 @@ Pressable {
                     width: parent.width
                     visible: row.subtitle !== ""
                     role: "bodyMedium"
-                    color: Qv.inkMuted
+                    color: Theme.inkMuted
                     text: row.subtitle
                     wrapMode: Text.WordWrap
                 }
@@ -75,7 +75,7 @@ Pressable {
         Rectangle {
             anchors.fill: parent
             radius: 14
-            color: Qv.brand
+            color: Theme.brand
             opacity: !row.tappable ? 0 : row.down ? 0.1 : row.hovered ? 0.05 : 0
         }
         FocusRing { control: row; radiusInside: 14 }

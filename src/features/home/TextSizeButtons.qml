@@ -22,7 +22,7 @@ Rectangle {
     radius: height / 2
     color: "white"
     border.width: 1
-    border.color: Qv.inkFaint
+    border.color: Theme.inkFaint
 
     Row {
         id: row
@@ -46,7 +46,7 @@ Rectangle {
                         anchors.centerIn: parent
                         role: "titleMedium"
                         text: segment.text
-                        color: segment.selected ? Qv.brand : Qv.ink
+                        color: segment.selected ? Theme.brand : Theme.ink
                     }
                 }
                 background: Item {
@@ -54,8 +54,8 @@ Rectangle {
                         anchors.fill: parent
                         anchors.margins: 4
                         radius: height / 2
-                        color: segment.selected ? Qv.brandTint
-                                                : Qt.rgba(Qv.brand.r, Qv.brand.g, Qv.brand.b, segment.down ? 0.1 : segment.hovered ? 0.05 : 0)
+                        color: segment.selected ? Theme.brandTint
+                                                : Qt.rgba(Theme.brand.r, Theme.brand.g, Theme.brand.b, segment.down ? 0.1 : segment.hovered ? 0.05 : 0)
                     }
                     FocusRing {
                         control: segment
@@ -67,7 +67,7 @@ Rectangle {
                         width: 1
                         height: parent.height - 16
                         y: 8
-                        color: Qv.line
+                        color: Theme.line
                     }
                 }
             }

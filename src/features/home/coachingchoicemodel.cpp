@@ -1,7 +1,7 @@
 #include "features/home/coachingchoicemodel.h"
 
 #include "api/messageof.h"
-#include "app/container.h"
+#include "app/app.h"
 #include "auth/company.h"
 #include "auth/sessioncontroller.h"
 #include "ui/dialogs.h"
@@ -53,7 +53,7 @@ void CoachingChoiceModel::choose(const QString &companyId)
 QCoro::Task<void> CoachingChoiceModel::switchTo(QString companyId)
 {
     QPointer<CoachingChoiceModel> self(this);
-    Container *container = Container::current();
+    App *container = App::current();
     if (!container)
         co_return;
     m_switching = true;

@@ -1,7 +1,7 @@
 #include "features/home/livetesttext.h"
 
 #include "l10n/l10n.h"
-#include "ui/formatters.h"
+#include "ui/displaytexts.h"
 
 namespace qv {
 

@@ -18,9 +18,9 @@ Item {
         height: diagonal
         rotation: -Math.atan2(panel.width, panel.height) * 180 / Math.PI
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Qv.navy }
-            GradientStop { position: 0.62; color: Qv.stageViolet }
-            GradientStop { position: 1.0; color: Qv.brand }
+            GradientStop { position: 0.0; color: Theme.navy }
+            GradientStop { position: 0.62; color: Theme.stageViolet }
+            GradientStop { position: 1.0; color: Theme.brand }
         }
     }
 
@@ -40,7 +40,7 @@ Item {
             Image {
                 objectName: "login.logo"
                 // Drawn at its own size (the @2x file on a high-density screen).
-                source: Qv.brandImage("quorvant-logo-on-dark-52")
+                source: Theme.brandImage("quorvant-logo-on-dark-52")
                 sourceSize: Qt.size(0, 52)
                 height: 52
                 fillMode: Image.PreserveAspectFit

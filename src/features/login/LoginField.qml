@@ -19,10 +19,10 @@ T.TextField {
     Accessible.description: label
     Accessible.passwordEdit: echoMode === TextInput.Password || echoMode === TextInput.PasswordEchoOnEdit
 
-    font: Qv.titleLarge
-    color: Qv.ink
-    selectionColor: Qv.brandTint
-    selectedTextColor: Qv.ink
+    font: Theme.titleLarge
+    color: Theme.ink
+    selectionColor: Theme.brandTint
+    selectedTextColor: Theme.ink
     selectByMouse: true
     leftPadding: 22 + 28 + 14
     rightPadding: 22 + trailingWidth
@@ -38,13 +38,13 @@ T.TextField {
         color: "white"
         opacity: field.enabled ? 1 : 0.7
         border.width: field.activeFocus ? 2 : 1.5
-        border.color: field.activeFocus ? Qv.brand : Qv.line
+        border.color: field.activeFocus ? Theme.brand : Theme.line
     }
 
     Icon {
         name: field.iconName
         size: 28
-        color: field.activeFocus ? Qv.brand : Qv.inkMuted
+        color: field.activeFocus ? Theme.brand : Theme.inkMuted
         x: 22
         anchors.verticalCenter: parent.verticalCenter
     }
@@ -54,10 +54,10 @@ T.TextField {
         // The field itself carries the label for screen readers.
         Accessible.ignored: true
         text: field.label
-        color: field.activeFocus ? Qv.brand : Qv.inkMuted
-        font.family: Qv.fontFamily
+        color: field.activeFocus ? Theme.brand : Theme.inkMuted
+        font.family: Theme.fontFamily
         // Whole pixels, rounded: a half pixel would be dropped or kept depending on how the binding is compiled.
-        font.pixelSize: Math.round((field.floating ? 14 : 18) * Qv.textFactor)
+        font.pixelSize: Math.round((field.floating ? 14 : 18) * Theme.textFactor)
         font.weight: field.floating ? Font.DemiBold : Font.Normal
         x: field.leftPadding
         y: field.floating ? 10 : (field.height - height) / 2

@@ -7,7 +7,7 @@ import Quorvant
 Rectangle {
     id: screen
     objectName: "login.screen"
-    color: Qv.page
+    color: Theme.page
 
     readonly property bool wide: width >= 1000
     property bool passwordHidden: true
@@ -62,7 +62,7 @@ Rectangle {
                 width: parent.width
                 role: "bodyLarge"
                 text: L10n.signInHint
-                color: Qv.inkMuted
+                color: Theme.inkMuted
                 wrapMode: Text.WordWrap
             }
             Item { width: 1; height: 8 }
@@ -102,7 +102,7 @@ Rectangle {
                     minimumHeight: 56
                     iconName: screen.passwordHidden ? "visibility" : "visibility_off"
                     accessibleName: screen.passwordHidden ? L10n.showPassword : L10n.hidePassword
-                    labelColorOverride: Qv.inkMuted
+                    labelColorOverride: Theme.inkMuted
                     anchors.right: parent.right
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
@@ -119,7 +119,7 @@ Rectangle {
                 width: parent.width
                 height: errorRow.implicitHeight + 32
                 radius: 14
-                color: Qv.dangerTint
+                color: Theme.dangerTint
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: controller.error
                 Row {
@@ -131,7 +131,7 @@ Rectangle {
                     Icon {
                         name: "error"
                         size: 28
-                        color: Qv.dangerRed
+                        color: Theme.dangerRed
                     }
                     QvText {
                         objectName: "login.error"
@@ -141,7 +141,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         role: "titleMedium"
                         text: controller.error
-                        color: Qv.dangerRed
+                        color: Theme.dangerRed
                         wrapMode: Text.WordWrap
                     }
                 }

@@ -1,7 +1,7 @@
 #include "features/login/loginmodel.h"
 
 #include "api/messageof.h"
-#include "app/container.h"
+#include "app/app.h"
 #include "auth/authexception.h"
 #include "auth/sessioncontroller.h"
 #include "l10n/l10n.h"
@@ -28,14 +28,14 @@ void LoginModel::signIn(const QString &email, const QString &password)
 QCoro::Task<void> LoginModel::attempt(QString email, QString password)
 {
     QPointer<LoginModel> self(this);
-    Container *container = Container::current();
+    App *container = App::current();
     if (!container) {
         setBusy(false);
         co_return;
     }
     QPointer<SessionController> session = container->sessionController();
     // Keeps this screen in place while a session without a coaching briefly exists.
-    Container::SignInHold hold(container);
+    App::SignInHold hold(container);
     QString message;
     try {
         co_await session->signIn(email, password);

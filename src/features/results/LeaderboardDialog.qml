@@ -21,7 +21,7 @@ Dialog {
     topPadding: 8
     focus: true
 
-    Overlay.modal: Rectangle { color: Qt.rgba(Qv.navy.r, Qv.navy.g, Qv.navy.b, 0.45) }
+    Overlay.modal: Rectangle { color: Qt.rgba(Theme.navy.r, Theme.navy.g, Theme.navy.b, 0.45) }
 
     background: Rectangle {
         radius: 28

@@ -29,7 +29,7 @@ Item {
     component HeaderCell: Cell {
         role: "labelMedium"
         weight: 700
-        color: Qv.inkMuted
+        color: Theme.inkMuted
     }
 
     Row {
@@ -50,7 +50,7 @@ Item {
         anchors.top: header.bottom
         width: parent.width
         height: 1
-        color: Qv.line
+        color: Theme.line
     }
 
     ListView {
@@ -75,7 +75,7 @@ Item {
             objectName: "leaderboard.row." + index
             width: list.width
             height: Math.max(64, name.implicitHeight + 20)
-            color: index % 2 === 1 ? Qv.page : "transparent"
+            color: index % 2 === 1 ? Theme.page : "transparent"
             Accessible.role: Accessible.Row
             Accessible.name: row.modelData.name + ", " + L10n.points(row.modelData.points)
 
@@ -127,7 +127,7 @@ Item {
                     objectName: "leaderboard.correct"
                     cellWidth: table.correctWidth
                     role: "titleMedium"
-                    color: Qv.inkMuted
+                    color: Theme.inkMuted
                     horizontalAlignment: Text.AlignRight
                     text: L10n.correctOfAnswered(row.modelData.correct, row.modelData.answered)
                 }
@@ -135,7 +135,7 @@ Item {
                     objectName: "leaderboard.time"
                     cellWidth: table.timeWidth
                     role: "titleMedium"
-                    color: Qv.inkMuted
+                    color: Theme.inkMuted
                     horizontalAlignment: Text.AlignRight
                     text: L10n.secondsText(Format.seconds(row.modelData.totalMs))
                 }

@@ -56,8 +56,8 @@ Item {
         visible: medal.hasNumber
         anchors.centerIn: parent
         text: medal.hasNumber ? String(medal.number) : ""
-        color: Qv.navy
-        font.family: Qv.fontFamily
+        color: Theme.navy
+        font.family: Theme.fontFamily
         font.weight: 800
         font.pixelSize: Math.max(1, Math.round(0.42 * medal.diameter))
         textFormat: Text.PlainText
@@ -68,7 +68,7 @@ Item {
         anchors.centerIn: parent
         name: "emoji_events"
         size: 0.55 * medal.diameter
-        color: Qv.navy
+        color: Theme.navy
         opacity: 0.75
     }
 }

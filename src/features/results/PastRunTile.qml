@@ -26,13 +26,13 @@ QvCard {
             width: 64
             height: 64
             radius: 16
-            color: Qv.brandTint
+            color: Theme.brandTint
             anchors.verticalCenter: parent.verticalCenter
             Icon {
                 anchors.centerIn: parent
                 name: tile.finished ? "emoji_events" : "quiz"
                 size: 34
-                color: Qv.brand
+                color: Theme.brand
             }
         }
 
@@ -54,7 +54,7 @@ QvCard {
                 objectName: "pastRun.detail"
                 width: parent.width
                 role: "bodyMedium"
-                color: Qv.inkMuted
+                color: Theme.inkMuted
                 text: PastRunRules.detailLine(tile.session)
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -65,7 +65,7 @@ QvCard {
             id: joined
             objectName: "pastRun.joined"
             role: "titleMedium"
-            color: Qv.inkMuted
+            color: Theme.inkMuted
             text: L10n.joinedOf(tile.session.joined, tile.session.invited)
             anchors.verticalCenter: parent.verticalCenter
         }
@@ -76,7 +76,7 @@ QvCard {
             visible: tile.average !== ""
             label: tile.average
             iconName: "insights"
-            color: Qv.sky
+            color: Theme.sky
             anchors.verticalCenter: parent.verticalCenter
         }
 
@@ -92,7 +92,7 @@ QvCard {
             objectName: "pastRun.chevron"
             name: "chevron_right"
             size: 32
-            color: Qv.inkFaint
+            color: Theme.inkFaint
             opacity: tile.location !== "" ? 1 : 0
             anchors.verticalCenter: parent.verticalCenter
         }

@@ -85,7 +85,7 @@ Flickable {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 role: "titleLarge"
-                color: Qv.inkMuted
+                color: Theme.inkMuted
                 text: L10n.nobodyTookPart
             }
         }
@@ -140,7 +140,7 @@ Flickable {
                                     visible: modelData.value !== ""
                                     width: parent.width
                                     role: "bodyMedium"
-                                    color: Qv.inkMuted
+                                    color: Theme.inkMuted
                                     text: modelData.value
                                     elide: Text.ElideRight
                                 }
@@ -187,7 +187,7 @@ Flickable {
                             visible: stat.index > 0
                             width: parent.width
                             height: 1
-                            color: Qv.line
+                            color: Theme.line
                         }
                         Item { width: 1; height: stat.index > 0 ? 10 : 0 }
                         QvText {
@@ -208,7 +208,7 @@ Flickable {
                                 width: parent.width - label.width - parent.spacing
                                 height: 12
                                 radius: 8
-                                color: Qv.line
+                                color: Theme.line
                                 anchors.verticalCenter: parent.verticalCenter
                                 Rectangle {
                                     width: track.width * ResultRules.fractionOf(stat.modelData.correctPercent)

@@ -7,7 +7,7 @@ import Quorvant
 Rectangle {
     id: screen
     objectName: "result.screen"
-    color: Qv.page
+    color: Theme.page
 
     property string sessionId
 
@@ -92,7 +92,7 @@ Rectangle {
         anchors.top: bar.bottom
         width: parent.width
         height: 1
-        color: Qv.line
+        color: Theme.line
     }
 
     Item {

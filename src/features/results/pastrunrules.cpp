@@ -3,7 +3,7 @@
 #include "nav/routes.h"
 #include "l10n/l10n.h"
 #include "live/runargs.h"
-#include "ui/formatters.h"
+#include "ui/displaytexts.h"
 
 namespace qv {
 

@@ -1,8 +1,8 @@
 #include "features/results/resultrules.h"
 
 #include "l10n/l10n.h"
-#include "ui/formatters.h"
-#include "ui/qv.h"
+#include "ui/displaytexts.h"
+#include "ui/theme.h"
 
 #include <QVariantMap>
 #include <algorithm>
@@ -26,12 +26,12 @@ QList<ResultPill> ResultRules::showPills(const FinishedInfo &finished, int quest
 {
     const L10n &t = l10n();
     QList<ResultPill> out{
-        {t.tookPart(int(finished.leaderboard.size())), QStringLiteral("groups"), Qv::aqua()}};
+        {t.tookPart(int(finished.leaderboard.size())), QStringLiteral("groups"), Theme::aqua()}};
     if (finished.averagePercent)
         out.append(
-            {t.averageScore(percent(finished.averagePercent)), QStringLiteral("insights"), Qv::amber()});
+            {t.averageScore(percent(finished.averagePercent)), QStringLiteral("insights"), Theme::amber()});
     if (questionCount > 0)
-        out.append({t.questionsCount(questionCount), QStringLiteral("help_outline"), Qv::coral()});
+        out.append({t.questionsCount(questionCount), QStringLiteral("help_outline"), Theme::coral()});
     return out;
 }
 
@@ -41,17 +41,17 @@ QList<ResultPill> ResultRules::resultPills(const LiveTestResult &result)
     const LiveTestSession &s = result.session;
     QList<ResultPill> out;
     if (s.startedAt)
-        out.append({dateTime(*s.startedAt), QStringLiteral("calendar_today"), Qv::inkMuted()});
-    out.append({t.joinedOf(s.joined, s.invited), QStringLiteral("groups"), Qv::sky()});
+        out.append({dateTime(*s.startedAt), QStringLiteral("calendar_today"), Theme::inkMuted()});
+    out.append({t.joinedOf(s.joined, s.invited), QStringLiteral("groups"), Theme::sky()});
     if (s.averagePercent)
-        out.append({t.averageScore(percent(s.averagePercent)), QStringLiteral("insights"), Qv::brand()});
+        out.append({t.averageScore(percent(s.averagePercent)), QStringLiteral("insights"), Theme::brand()});
     if (!result.questions.isEmpty())
         out.append(
-            {t.questionsCount(int(result.questions.size())), QStringLiteral("help_outline"), Qv::coral()});
+            {t.questionsCount(int(result.questions.size())), QStringLiteral("help_outline"), Theme::coral()});
     if (s.isWholeCourse())
-        out.append({t.allStudents(), QStringLiteral("groups"), Qv::inkMuted()});
+        out.append({t.allStudents(), QStringLiteral("groups"), Theme::inkMuted()});
     else
-        out.append({s.batchNames.join(QStringLiteral(", ")), QStringLiteral("class"), Qv::inkMuted()});
+        out.append({s.batchNames.join(QStringLiteral(", ")), QStringLiteral("class"), Theme::inkMuted()});
     return out;
 }
 
@@ -62,11 +62,11 @@ QList<AwardLine> ResultRules::awardLines(const Awards &awards)
     if (awards.fastest)
         out.append({QStringLiteral("fastest"), t.fastestTitle(), awards.fastest->name,
                     awards.fastest->value >= 1 ? t.fastestValue(seconds(awards.fastest->value)) : QString(),
-                    QStringLiteral("bolt"), Qv::amber()});
+                    QStringLiteral("bolt"), Theme::amber()});
     if (awards.streak)
         out.append({QStringLiteral("streak"), t.longestStreak(), awards.streak->name,
                     awards.streak->value >= 1 ? t.streakValue(int(awards.streak->value)) : QString(),
-                    QStringLiteral("local_fire_department"), Qv::coral()});
+                    QStringLiteral("local_fire_department"), Theme::coral()});
     return out;
 }
 
@@ -82,10 +82,10 @@ QColor ResultRules::statColor(double correctPercent)
 {
     const double f = statFraction(correctPercent);
     if (f >= 0.7)
-        return Qv::deepGreen();
+        return Theme::deepGreen();
     if (f >= 0.4)
-        return Qv::amber();
-    return Qv::dangerRed();
+        return Theme::amber();
+    return Theme::dangerRed();
 }
 
 QString ResultRules::statLabel(double correctPercent)
@@ -131,30 +131,30 @@ QColor ResultRules::medalColor(LiveBadge badge)
 {
     switch (badge) {
     case LiveBadge::Gold:
-        return Qv::gold();
+        return Theme::gold();
     case LiveBadge::Silver:
-        return Qv::silver();
+        return Theme::silver();
     case LiveBadge::Bronze:
-        return Qv::bronze();
+        return Theme::bronze();
     case LiveBadge::None:
         break;
     }
-    return Qv::inkFaint();
+    return Theme::inkFaint();
 }
 
 QColor ResultRules::badgeInk(LiveBadge badge)
 {
     switch (badge) {
     case LiveBadge::Gold:
-        return Qv::goldInk();
+        return Theme::goldInk();
     case LiveBadge::Silver:
-        return Qv::silverInk();
+        return Theme::silverInk();
     case LiveBadge::Bronze:
-        return Qv::bronzeInk();
+        return Theme::bronzeInk();
     case LiveBadge::None:
         break;
     }
-    return Qv::inkMuted();
+    return Theme::inkMuted();
 }
 
 FinishedInfo ResultRules::finishedOf(const LiveTestResult &result)

@@ -17,7 +17,7 @@ Column {
         role: meter.compact ? "titleLarge" : "headlineMedium"
         weight: Font.Bold
         text: meter.text
-        color: Qv.stageText
+        color: Theme.stageText
         elide: Text.ElideRight
         maximumLineCount: 1
         Accessible.role: Accessible.StaticText

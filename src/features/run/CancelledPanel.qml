@@ -16,7 +16,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             name: "cancel"
             size: 96
-            color: Qv.stageMuted
+            color: Theme.stageMuted
         }
         QvText {
             width: parent.width
@@ -24,7 +24,7 @@ Item {
             role: "displaySmall"
             weight: Font.Bold
             text: L10n.testCancelled
-            color: Qv.stageText
+            color: Theme.stageText
             wrapMode: Text.WordWrap
             Accessible.role: Accessible.Heading
             Accessible.name: text
@@ -34,7 +34,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             role: "titleLarge"
             text: L10n.testCancelledBody
-            color: Qv.stageMuted
+            color: Theme.stageMuted
             wrapMode: Text.WordWrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -46,7 +46,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: L10n.backToLiveTests
             iconName: "home"
-            color: Qv.aqua
+            color: Theme.aqua
             focus: true
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()

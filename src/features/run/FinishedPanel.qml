@@ -21,7 +21,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "emoji_events"
                 size: 96
-                color: Qv.amber
+                color: Theme.amber
             }
             QvText {
                 width: Math.min(implicitWidth, parent.width)
@@ -30,7 +30,7 @@ Item {
                 role: "displaySmall"
                 weight: Font.Bold
                 text: panel.title !== "" ? panel.title : L10n.statusFinished
-                color: Qv.stageText
+                color: Theme.stageText
                 wrapMode: Text.WordWrap
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
@@ -40,7 +40,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: L10n.closeButton
                 iconName: "close"
-                color: Qv.aqua
+                color: Theme.aqua
                 focus: true
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()

@@ -48,7 +48,7 @@ Item {
                 size: 16
                 letterSpacing: 2
                 text: L10n.lobbyTitle.toUpperCase()
-                color: Qv.aqua
+                color: Theme.aqua
             }
             Row {
                 objectName: "lobby.count"
@@ -58,10 +58,10 @@ Item {
                 Text {
                     id: joinedText
                     text: facts.joined
-                    color: Qv.stageText
-                    font.family: Qv.fontFamily
+                    color: Theme.stageText
+                    font.family: Theme.fontFamily
                     font.weight: Font.Bold
-                    font.pixelSize: (lobby.compact ? 72 : 120) * Math.min(Qv.textFactor, 1.25)
+                    font.pixelSize: (lobby.compact ? 72 : 120) * Math.min(Theme.textFactor, 1.25)
                     lineHeight: 1.0
                     textFormat: Text.PlainText
                 }
@@ -70,7 +70,7 @@ Item {
                     y: joinedText.baselineOffset - baselineOffset
                     role: "displaySmall"
                     text: "  / " + facts.invited
-                    color: Qv.stageMuted
+                    color: Theme.stageMuted
                 }
             }
             QvText {
@@ -82,7 +82,7 @@ Item {
                 role: "headlineSmall"
                 weight: Font.DemiBold
                 text: facts.joinedOfText
-                color: Qv.stageMuted
+                color: Theme.stageMuted
             }
             StageProgressBar {
                 width: parent.width
@@ -100,12 +100,12 @@ Item {
                     spacing: 8
                     Row {
                         spacing: 12
-                        Icon { name: "notifications_active"; size: 30 * Math.min(Qv.textFactor, 1.4); color: Qv.amber }
+                        Icon { name: "notifications_active"; size: 30 * Math.min(Theme.textFactor, 1.4); color: Theme.amber }
                         QvText {
                             role: "titleLarge"
                             weight: Font.Bold
                             text: L10n.howStudentsJoin
-                            color: Qv.stageText
+                            color: Theme.stageText
                             Accessible.role: Accessible.Heading
                             Accessible.name: text
                             anchors.verticalCenter: parent.verticalCenter
@@ -115,7 +115,7 @@ Item {
                         width: parent.width
                         role: "bodyLarge"
                         text: L10n.howStudentsJoinBody
-                        color: Qv.stageMuted
+                        color: Theme.stageMuted
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                         wrapMode: Text.WordWrap
@@ -128,7 +128,7 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: label
                 large: true
-                color: Qv.aqua
+                color: Theme.aqua
                 iconName: "help_outline"
                 label: L10n.questionsCount(lobby.runState.total)
             }
@@ -151,14 +151,14 @@ Item {
                 role: "headlineSmall"
                 weight: Font.Bold
                 text: L10n.joinedTitle
-                color: Qv.stageText
+                color: Theme.stageText
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
                 anchors.verticalCenter: parent.verticalCenter
             }
             Pill {
                 objectName: "lobby.joinedPill"
-                color: Qv.aqua
+                color: Theme.aqua
                 label: String(facts.joined)
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -181,7 +181,7 @@ Item {
                 wrapMode: Text.WordWrap
                 role: "titleLarge"
                 text: L10n.waitingForStudents
-                color: Qv.stageMuted
+                color: Theme.stageMuted
             }
 
             Flickable {
@@ -221,13 +221,13 @@ Item {
             anchors.bottom: parent.bottom
             width: parent.width
             spacing: 10
-            Rectangle { width: parent.width; height: 1; color: Qv.stagePanel }
+            Rectangle { width: parent.width; height: 1; color: Theme.stagePanel }
             QvText {
                 role: "titleMedium"
                 text: facts.notJoinedHeading
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
-                color: Qv.stageMuted
+                color: Theme.stageMuted
             }
             Flickable {
                 width: parent.width
@@ -270,7 +270,7 @@ Item {
             objectName: "lobby.start"
             text: L10n.startFirstQuestion
             iconName: "play_arrow"
-            color: Qv.aqua
+            color: Theme.aqua
             busy: lobby.busy
             onClicked: lobby.start()
         }

@@ -29,9 +29,9 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: height / 2
-            color: chip.joined ? Qt.rgba(Qv.aqua.r, Qv.aqua.g, Qv.aqua.b, 0.14) : "transparent"
+            color: chip.joined ? Qt.rgba(Theme.aqua.r, Theme.aqua.g, Theme.aqua.b, 0.14) : "transparent"
             border.width: 1
-            border.color: chip.joined ? Qt.rgba(Qv.aqua.r, Qv.aqua.g, Qv.aqua.b, 0.5) : Qv.stagePanel
+            border.color: chip.joined ? Qt.rgba(Theme.aqua.r, Theme.aqua.g, Theme.aqua.b, 0.5) : Theme.stagePanel
         }
         QvText {
             Accessible.ignored: true
@@ -39,7 +39,7 @@ Item {
             anchors.centerIn: parent
             role: chip.joined ? "titleMedium" : "bodyMedium"
             text: chip.name
-            color: chip.joined ? Qv.stageText : Qv.stageMuted
+            color: chip.joined ? Theme.stageText : Theme.stageMuted
             maximumLineCount: 1
         }
     }

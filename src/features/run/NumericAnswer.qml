@@ -13,14 +13,14 @@ Item {
         width: Math.min(parent.width, row.implicitWidth + 2 * padding)
         height: row.implicitHeight + 2 * padding
         padding: 32
-        color: answer.revealed ? Qv.correctGreen : "transparent"
+        color: answer.revealed ? Theme.correctGreen : "transparent"
         Row {
             id: row
             spacing: 18
             Icon {
                 id: icon
                 name: answer.revealed ? "check_circle" : "dialpad"
-                size: 48 * Math.min(Qv.textFactor, 1.4)
+                size: 48 * Math.min(Theme.textFactor, 1.4)
                 color: "white"
                 anchors.verticalCenter: parent.verticalCenter
             }

@@ -34,7 +34,7 @@ Item {
             position: index
             letter: modelData.letter ?? ""
             text: modelData.text ?? ""
-            optionColor: modelData.color ?? Qv.optionColor(index)
+            optionColor: modelData.color ?? Theme.optionColor(index)
             look: modelData.look ?? QuestionModel.TileLook.Plain
             count: modelData.count ?? 0
         }

@@ -8,7 +8,7 @@ Item {
     property int position: 0
     property string letter
     property string text
-    property color optionColor: Qv.optionColor(position)
+    property color optionColor: Theme.optionColor(position)
     // QuestionModel.TileLook.Plain, Right or Wrong.
     property int look: QuestionModel.TileLook.Plain
     property int count: 0
@@ -31,7 +31,7 @@ Item {
             radius: 22 + (index + 1) * 5
             color: "transparent"
             border.width: 5
-            border.color: Qv.correctGreen
+            border.color: Theme.correctGreen
             opacity: 0.55 * (1 - (index + 1) / 7) * 0.5
         }
     }
@@ -40,8 +40,8 @@ Item {
         id: fill
         anchors.fill: parent
         radius: 22
-        color: tile.look === QuestionModel.TileLook.Right ? Qv.correctGreen
-             : tile.look === QuestionModel.TileLook.Wrong ? Qv.stagePanelDark
+        color: tile.look === QuestionModel.TileLook.Right ? Theme.correctGreen
+             : tile.look === QuestionModel.TileLook.Wrong ? Theme.stagePanelDark
              : tile.optionColor
         border.width: tile.isRight ? 4 : 1
         border.color: tile.isRight ? "white"
@@ -95,7 +95,7 @@ Item {
             role: "headlineMedium"
             weight: Font.Bold
             // Two lines always fit the tile, however large the text size.
-            size: Math.min(30, tile.height / (2.5 * Qv.textFactor))
+            size: Math.min(30, tile.height / (2.5 * Theme.textFactor))
             lineHeight: 1.15
             text: tile.text
             color: "white"

@@ -45,7 +45,7 @@ Item {
             anchors.centerIn: parent
             name: "broken_image"
             size: 48
-            color: Qv.inkFaint
+            color: Theme.inkFaint
         }
     }
 }

@@ -40,7 +40,7 @@ Item {
                 objectName: "question.number"
                 large: !view.compact
                 width: Math.min(implicitWidth, pills.width)
-                color: Qv.aqua
+                color: Theme.aqua
                 iconName: "help_outline"
                 label: facts.header
                 Accessible.role: Accessible.StaticText
@@ -50,7 +50,7 @@ Item {
                 visible: facts.multi
                 large: !view.compact
                 width: Math.min(implicitWidth, pills.width)
-                color: Qv.amber
+                color: Theme.amber
                 iconName: "checklist"
                 label: L10n.multipleCorrect
                 Accessible.role: Accessible.StaticText
@@ -60,7 +60,7 @@ Item {
                 visible: facts.numeric
                 large: !view.compact
                 width: Math.min(implicitWidth, pills.width)
-                color: Qv.amber
+                color: Theme.amber
                 iconName: "dialpad"
                 label: L10n.typeANumber
                 Accessible.role: Accessible.StaticText
@@ -81,7 +81,7 @@ Item {
                 id: meter
                 visible: !facts.revealed
                 anchors.right: parent.right
-                width: Math.min(340 * Math.max(1, Qv.textFactor * 0.8), parent.width)
+                width: Math.min(340 * Math.max(1, Theme.textFactor * 0.8), parent.width)
                 text: facts.answeredText
                 fraction: facts.answeredFraction
                 compact: view.compact
@@ -151,7 +151,7 @@ Item {
                         role: "titleLarge"
                         weight: Font.Medium
                         text: facts.passage
-                        color: Qv.stageMuted
+                        color: Theme.stageMuted
                         wrapMode: Text.WordWrap
                     }
                 }
@@ -172,7 +172,7 @@ Item {
                     size: view.compact ? Math.min(facts.textSize, 26) : facts.textSize
                     lineHeight: 1.2
                     text: facts.text
-                    color: Qv.stageText
+                    color: Theme.stageText
                     wrapMode: Text.WordWrap
                     maximumLineCount: view.compact ? 3 : 6
                     elide: Text.ElideRight
@@ -238,7 +238,7 @@ Item {
             visible: view.runState.phase === Live.RunPhase.Locked
             anchors.verticalCenter: parent.verticalCenter
             large: true
-            color: Qv.amber
+            color: Theme.amber
             iconName: "lock"
             label: L10n.answersLocked
             Accessible.role: Accessible.StaticText
@@ -249,7 +249,7 @@ Item {
             visible: view.runState.phase !== Live.RunPhase.Revealed
             text: L10n.revealAnswer
             iconName: "visibility"
-            color: Qv.aqua
+            color: Theme.aqua
             busy: view.busy
             onClicked: view.reveal()
         }
@@ -258,7 +258,7 @@ Item {
             visible: view.runState.phase === Live.RunPhase.Revealed
             text: facts.isLast ? L10n.revealResults : L10n.nextQuestion
             iconName: facts.isLast ? "emoji_events" : "arrow_forward"
-            color: facts.isLast ? Qv.amber : Qv.aqua
+            color: facts.isLast ? Theme.amber : Theme.aqua
             busy: view.busy
             onClicked: view.next()
         }

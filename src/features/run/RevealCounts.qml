@@ -14,7 +14,7 @@ Flow {
     // Laid out right to left, so the last pill stands first.
     Pill {
         large: counts.large
-        color: Qv.stageMuted
+        color: Theme.stageMuted
         iconName: "remove_circle_outline"
         label: counts.noAnswerText
         Accessible.role: Accessible.StaticText
@@ -22,7 +22,7 @@ Flow {
     }
     Pill {
         large: counts.large
-        color: Qv.coral
+        color: Theme.coral
         iconName: "cancel"
         label: counts.wrongText
         Accessible.role: Accessible.StaticText
@@ -31,7 +31,7 @@ Flow {
     Pill {
         objectName: "reveal.correct"
         large: counts.large
-        color: Qv.correctGreen
+        color: Theme.correctGreen
         iconName: "check_circle"
         label: counts.correctText
         Accessible.role: Accessible.StaticText

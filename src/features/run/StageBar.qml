@@ -51,7 +51,7 @@ Item {
             role: "titleLarge"
             weight: Font.Bold
             text: bar.title
-            color: Qv.stageMuted
+            color: Theme.stageMuted
             elide: Text.ElideRight
             maximumLineCount: 1
             Accessible.role: Accessible.Heading
@@ -79,7 +79,7 @@ Item {
                 id: pill
                 objectName: "stage.reconnecting"
                 anchors.fill: parent
-                color: Qv.amber
+                color: Theme.amber
                 iconName: "wifi_off"
                 label: L10n.reconnecting
                 Accessible.role: Accessible.StaticText
@@ -130,7 +130,7 @@ Item {
                         leftPadding: cancelItem.leftPadding
                         role: "bodyLarge"
                         text: cancelItem.text
-                        color: Qv.dangerRed
+                        color: Theme.dangerRed
                         verticalAlignment: Text.AlignVCenter
                     }
                     onTriggered: bar.cancelClicked()

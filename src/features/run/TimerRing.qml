@@ -28,7 +28,7 @@ Item {
     Shape {
         anchors.fill: parent
         ShapePath {
-            strokeColor: Qv.stagePanel
+            strokeColor: Theme.stagePanel
             strokeWidth: ring.stroke
             fillColor: "transparent"
             PathAngleArc {
@@ -61,7 +61,7 @@ Item {
         visible: clock.locked
         name: "lock"
         size: ring.size * 0.38
-        color: Qv.amber
+        color: Theme.amber
     }
     Text {
         objectName: "question.timer"
@@ -70,9 +70,9 @@ Item {
         text: clock.seconds
         color: clock.color
         // The display size of the type scale, but never wider than the ring can hold.
-        font.family: Qv.displayMedium.family
+        font.family: Theme.displayMedium.family
         font.weight: Font.Bold
-        font.pixelSize: Math.min(Qv.displayMedium.pixelSize, ring.size * 0.42)
+        font.pixelSize: Math.min(Theme.displayMedium.pixelSize, ring.size * 0.42)
         textFormat: Text.PlainText
     }
 }

@@ -17,7 +17,7 @@ StagePanel {
         role: "titleLarge"
         weight: Font.Bold
         text: L10n.whoAnswered
-        color: Qv.stageText
+        color: Theme.stageText
         Accessible.role: Accessible.Heading
         Accessible.name: text
         elide: Text.ElideRight
@@ -81,7 +81,7 @@ StagePanel {
                 visible: group.modelData.count === 0
                 role: "bodyMedium"
                 text: L10n.nobody
-                color: Qv.stageMuted
+                color: Theme.stageMuted
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -110,7 +110,7 @@ StagePanel {
                             role: "bodyMedium"
                             weight: Font.DemiBold
                             text: parent.modelData
-                            color: Qv.stageText
+                            color: Theme.stageText
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                             elide: Text.ElideRight

@@ -1,11 +1,11 @@
 #include "features/run/questionmodel.h"
 
-#include "app/container.h"
+#include "app/app.h"
 #include "features/run/questionimageurl.h"
 #include "features/run/stagenumber.h"
 #include "features/run/whoansweredgroups.h"
 #include "l10n/l10n.h"
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QVariantMap>
 #include <algorithm>
@@ -84,7 +84,7 @@ QUrl QuestionModel::imageSource() const
     if (!m_state.question)
         return {};
     const std::optional<QString> url = m_state.question->imageUrl();
-    const Container *container = Container::current();
+    const App *container = App::current();
     if (!url || !container)
         return {};
     return questionImageUrl(container->config(), *url);
@@ -153,9 +153,9 @@ QVariantList QuestionModel::tiles() const
             count = int(r->pickedBy(option.id).size());
         }
         list.append(QVariantMap{{QStringLiteral("position"), i},
-                                {QStringLiteral("letter"), Qv::optionLetter(i)},
+                                {QStringLiteral("letter"), Theme::optionLetter(i)},
                                 {QStringLiteral("text"), option.text},
-                                {QStringLiteral("color"), Qv::optionColor(i)},
+                                {QStringLiteral("color"), Theme::optionColor(i)},
                                 {QStringLiteral("look"), int(look)},
                                 {QStringLiteral("count"), count}});
     }

@@ -1,6 +1,6 @@
 #include "features/run/runstagemodel.h"
 
-#include "app/container.h"
+#include "app/app.h"
 #include "nav/router.h"
 #include "auth/sessioncontroller.h"
 #include "features/run/stagekeys.h"
@@ -72,7 +72,7 @@ void RunStageModel::follow()
 void RunStageModel::react(const RunState &previous, const RunState &next)
 {
     const StageReactions reactions = StageReactions::between(previous, next);
-    Container *container = Container::current();
+    App *container = App::current();
     if (container && reactions.ding)
         container->sounds()->fire(Sfx::Ding);
     if (container && reactions.lock)
@@ -164,7 +164,7 @@ void RunStageModel::closePressed()
 void RunStageModel::close()
 {
     [](QPointer<RunStageModel> self) -> QCoro::Task<void> {
-        Container *container = Container::current();
+        App *container = App::current();
         if (!container)
             co_return;
         container->invalidate(QStringLiteral("pastSessions"));

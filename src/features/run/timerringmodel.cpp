@@ -1,9 +1,9 @@
 #include "features/run/timerringmodel.h"
 
-#include "app/container.h"
+#include "app/app.h"
 #include "core/serverclock.h"
 #include "sound/soundboard.h"
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ TimerRingModel::TimerRingModel(QObject *parent) : QObject(parent)
     m_ticker.setInterval(TickIntervalMs);
     connect(&m_ticker, &QTimer::timeout, this, &TimerRingModel::tick);
     m_tickSound = [](int) {
-        if (Container *container = Container::current())
+        if (App *container = App::current())
             container->sounds()->fire(Sfx::Tick);
     };
 }
@@ -79,8 +79,8 @@ bool TimerRingModel::locked() const
 QColor TimerRingModel::color() const
 {
     if (locked())
-        return Qv::stageMuted();
-    return seconds() > LastSeconds ? Qv::aqua() : Qv::coral();
+        return Theme::stageMuted();
+    return seconds() > LastSeconds ? Theme::aqua() : Theme::coral();
 }
 
 void TimerRingModel::run()

@@ -2,7 +2,7 @@
 
 #include "features/run/stagenumber.h"
 #include "l10n/l10n.h"
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QVariantMap>
 
@@ -18,7 +18,7 @@ AnswerGroup optionGroup(const LiveOption &option, int position, bool right, cons
 {
     AnswerGroup group;
     group.label = QString(QChar(u'A' + position)) + QStringLiteral(" · ") + option.text;
-    group.color = right ? Qv::correctGreen() : Qv::coral();
+    group.color = right ? Theme::correctGreen() : Theme::coral();
     for (const StudentAnswer &answer : reveal.answers) {
         if (answer.optionIds.contains(option.id))
             group.chips.append(answerChipText(answer));
@@ -49,8 +49,8 @@ QList<AnswerGroup> whoAnsweredGroups(const LiveQuestion &question, const RevealI
         }
     }
     if (question.type == QuestionType::Numeric) {
-        AnswerGroup right{l10n().correctCount(reveal.correctCount), Qv::correctGreen(), {}};
-        AnswerGroup wrong{l10n().wrongCount(reveal.wrongCount), Qv::coral(), {}};
+        AnswerGroup right{l10n().correctCount(reveal.correctCount), Theme::correctGreen(), {}};
+        AnswerGroup wrong{l10n().wrongCount(reveal.wrongCount), Theme::coral(), {}};
         for (const StudentAnswer &answer : reveal.answers) {
             if (hasAnswer(answer))
                 (answer.correct ? right : wrong).chips.append(answerChipText(answer));
@@ -58,7 +58,7 @@ QList<AnswerGroup> whoAnsweredGroups(const LiveQuestion &question, const RevealI
         groups.append(right);
         groups.append(wrong);
     }
-    AnswerGroup none{l10n().noAnswerHeader(), Qv::stageMuted(), {}};
+    AnswerGroup none{l10n().noAnswerHeader(), Theme::stageMuted(), {}};
     for (const StudentAnswer &answer : reveal.answers) {
         if (!hasAnswer(answer))
             none.chips.append(answerChipText(answer));

@@ -10,7 +10,7 @@ Rectangle {
     // Room kept free at the window's edges (a panel's bezel or notch).
     property real safeMargin: 0
 
-    color: Qv.stageDeep
+    color: Theme.stageDeep
 
     Shape {
         anchors.fill: parent
@@ -26,8 +26,8 @@ Rectangle {
                 focalX: centerX
                 focalY: centerY
                 focalRadius: 0
-                GradientStop { position: 0; color: Qv.stageViolet }
-                GradientStop { position: 1; color: Qv.stageDeep }
+                GradientStop { position: 0; color: Theme.stageViolet }
+                GradientStop { position: 1; color: Theme.stageDeep }
             }
             startX: 0; startY: 0
             PathLine { x: stage.width; y: 0 }

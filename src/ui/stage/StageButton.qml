@@ -4,15 +4,15 @@ import Quorvant
 // The stage's main button: the kit's filled button in the given colour with label and icon in navy, at least
 // 260 x 80. While busy it takes no presses and shows a spinner where the icon was.
 QvButton {
-    property color color: Qv.aqua
+    property color color: Theme.aqua
 
     kind: QvButton.Filled
     onStage: true
     enabled: !busy
     fillColor: color
-    labelColorOverride: Qv.navy
+    labelColorOverride: Theme.navy
     labelRole: "headlineSmall"
-    iconSize: 34 * Math.min(Qv.textFactor, 1.4)
+    iconSize: 34 * Math.min(Theme.textFactor, 1.4)
     minimumWidth: 260
     minimumHeight: 80
     cornerRadius: 22

@@ -8,5 +8,5 @@ Rectangle {
     radius: 20
     color: "transparent"
     border.width: 3
-    border.color: Qv.aqua
+    border.color: Theme.aqua
 }

@@ -8,7 +8,7 @@ QvButton {
     onStage: true
     labelRole: "headlineSmall"
     labelWeight: Font.DemiBold
-    iconSize: 32 * Math.min(Qv.textFactor, 1.4)
+    iconSize: 32 * Math.min(Theme.textFactor, 1.4)
     minimumWidth: 200
     minimumHeight: 80
     cornerRadius: 22

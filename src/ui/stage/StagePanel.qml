@@ -16,9 +16,9 @@ Item {
         anchors.fill: parent
         radius: 20
         border.width: 1
-        border.color: Qv.stagePanel
+        border.color: Theme.stagePanel
         color: panel.color.a > 0 ? panel.color
-                                 : Qt.rgba(Qv.stagePanelDark.r, Qv.stagePanelDark.g, Qv.stagePanelDark.b, 0.85)
+                                 : Qt.rgba(Theme.stagePanelDark.r, Theme.stagePanelDark.g, Theme.stagePanelDark.b, 0.85)
     }
 
     Item {

@@ -7,7 +7,7 @@ Item {
     id: bar
     property real value: 0
     property int duration: 300
-    property color color: Qv.aqua
+    property color color: Theme.aqua
 
     implicitHeight: 14
     Accessible.role: Accessible.ProgressBar
@@ -16,7 +16,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Qv.stagePanel
+        color: Theme.stagePanel
     }
     Rectangle {
         height: parent.height

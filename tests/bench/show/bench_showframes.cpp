@@ -3,7 +3,7 @@
 // a new frame as soon as the last one is on screen; the time between two swaps is one frame.
 #include "api/finishedinfo.h"
 #include "app/appentry.h"
-#include "app/container.h"
+#include "app/app.h"
 #include "core/localclock.h"
 #include "features/results/show/showsequencemodel.h"
 #include "features/results/show/showtimeline.h"

@@ -6,7 +6,7 @@
 #include "api/revealinfo.h"
 #include "live/runstate.h"
 #include "core/serverclock.h"
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -122,8 +122,8 @@ Figures measure(QQuickView &view, int ms, const std::function<void(qint64 elapse
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    Qv::loadFonts();
-    Qv::buildTheme();
+    Theme::loadFonts();
+    Theme::buildTheme();
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
 
     QQuickView view;

@@ -7,7 +7,7 @@ Rectangle {
     property string mode
     width: 1440
     height: 900
-    color: Qv.page
+    color: Theme.page
 
     Flickable {
         anchors.fill: parent
@@ -34,9 +34,9 @@ Rectangle {
                     StatusPill { status: Live.SessionStatus.Running }
                     StatusPill { status: Live.SessionStatus.Finished }
                     StatusPill { status: Live.SessionStatus.Cancelled }
-                    Pill { label: "Physics"; color: Qv.coral }
+                    Pill { label: "Physics"; color: Theme.coral }
                     Pill { label: "12 questions"; iconName: "quiz"; large: true }
-                    Pill { label: "Gold"; color: Qv.goldInk; backgroundColor: Qt.rgba(1, 0.85, 0.3, 0.3) }
+                    Pill { label: "Gold"; color: Theme.goldInk; backgroundColor: Qt.rgba(1, 0.85, 0.3, 0.3) }
                 }
 
                 Flow {
@@ -56,12 +56,12 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 96
                     radius: 20
-                    color: Qv.stageDeep
+                    color: Theme.stageDeep
                     Row {
                         anchors.centerIn: parent
                         spacing: 24
                         AutoStatus { anchors.verticalCenter: parent.verticalCenter }
-                        Spinner { size: 30; strokeWidth: 3; color: Qv.aqua; anchors.verticalCenter: parent.verticalCenter }
+                        Spinner { size: 30; strokeWidth: 3; color: Theme.aqua; anchors.verticalCenter: parent.verticalCenter }
                     }
                 }
 
@@ -81,7 +81,7 @@ Rectangle {
                                 Layout.fillWidth: true
                                 spacing: 4
                                 QvText { role: "titleLarge"; text: "Newton's laws: weekly check"; elide: Text.ElideRight; Layout.fillWidth: true }
-                                QvText { role: "bodyMedium"; text: "Class 11 Physics · 12 questions · 5 Mar 2025, 3:07 PM"; color: Qv.inkMuted; Layout.fillWidth: true; elide: Text.ElideRight }
+                                QvText { role: "bodyMedium"; text: "Class 11 Physics · 12 questions · 5 Mar 2025, 3:07 PM"; color: Theme.inkMuted; Layout.fillWidth: true; elide: Text.ElideRight }
                             }
                             StatusPill { status: Live.SessionStatus.Finished }
                         }
@@ -92,15 +92,15 @@ Rectangle {
                     spacing: 12
                     Repeater {
                         model: ["Ada Lovelace", "Ravi", "Mary Ann Smith", "émile zola", "  "]
-                        Initials { required property string modelData; required property int index; name: modelData; diameter: 48; color: Qv.optionColor(index) }
+                        Initials { required property string modelData; required property int index; name: modelData; diameter: 48; color: Theme.optionColor(index) }
                     }
                     Repeater {
                         model: 7
                         Rectangle {
                             required property int index
                             width: 48; height: 48; radius: 12
-                            color: Qv.optionColor(index)
-                            Text { anchors.centerIn: parent; text: Qv.optionLetter(index); color: "white"; font: Qv.titleLarge }
+                            color: Theme.optionColor(index)
+                            Text { anchors.centerIn: parent; text: Theme.optionLetter(index); color: "white"; font: Theme.titleLarge }
                         }
                     }
                 }
@@ -131,14 +131,14 @@ Rectangle {
                 Layout.alignment: Qt.AlignTop
                 radius: 28
                 gradient: Gradient {
-                    GradientStop { position: 0; color: Qv.stageViolet }
-                    GradientStop { position: 1; color: Qv.stageDeep }
+                    GradientStop { position: 0; color: Theme.stageViolet }
+                    GradientStop { position: 1; color: Theme.stageDeep }
                 }
                 ColumnLayout {
                     anchors.fill: parent
                     anchors.margins: 32
                     spacing: 32
-                    QvText { role: "displaySmall"; text: "On the stage"; color: Qv.stageText }
+                    QvText { role: "displaySmall"; text: "On the stage"; color: Theme.stageText }
                     Loading { Layout.fillWidth: true; onStage: true; caption: "Connecting to the run…" }
                     ErrorPane { Layout.fillWidth: true; onStage: true; error: ({ message: "", sessionExpired: true }) }
                     Item { Layout.fillHeight: true }

@@ -1,6 +1,6 @@
 // Renders the component gallery to a PNG: qv_gallery <out.png> [width height textScale [mode]]
 // mode "dialog" opens a confirm dialog over it.
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -16,10 +16,10 @@ int main(int argc, char *argv[])
     const QString out = QString::fromLocal8Bit(argv[1]);
     const int width = argc > 3 ? atoi(argv[2]) : 1440;
     const int height = argc > 3 ? atoi(argv[3]) : 900;
-    qv::Qv::loadFonts();
-    qv::Qv::buildTheme();
+    qv::Theme::loadFonts();
+    qv::Theme::buildTheme();
     if (argc > 4)
-        qv::Qv::instance()->setTextScale(QString::fromLocal8Bit(argv[4]).toDouble());
+        qv::Theme::instance()->setTextScale(QString::fromLocal8Bit(argv[4]).toDouble());
 
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/"));

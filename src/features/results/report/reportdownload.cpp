@@ -2,7 +2,7 @@
 
 #include "api/livetestapi.h"
 #include "api/messageof.h"
-#include "app/container.h"
+#include "app/app.h"
 #include "core/localclock.h"
 #include "core/platform/platform.h"
 #include "features/results/report/reportfile.h"
@@ -60,7 +60,7 @@ ReportDownload::ReportDownload(QObject *parent) : QObject(parent) {}
 
 void ReportDownload::start(QObject *context, const QString &sessionId, const QString &title)
 {
-    Container *container = Container::current();
+    App *container = App::current();
     downloadReport(QPointer<QObject>(context), container ? container->liveTestApi() : nullptr, sessionId,
                    title);
 }

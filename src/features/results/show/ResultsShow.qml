@@ -47,9 +47,9 @@ Item {
             x: slide.shown ? 0 : -1.2 * slide.width
             opacity: slide.shown ? 1 : 0
             radius: 16
-            color: Qv.stagePanelDark
+            color: Theme.stagePanelDark
             border.width: 1
-            border.color: Qv.stagePanel
+            border.color: Theme.stagePanel
             Behavior on x { NumberAnimation { duration: 520; easing.type: Easing.OutCubic } }
             Behavior on opacity { NumberAnimation { duration: 400 } }
 
@@ -62,7 +62,7 @@ Item {
                     width: 56
                     anchors.verticalCenter: parent.verticalCenter
                     role: "headlineSmall"
-                    color: Qv.stageMuted
+                    color: Theme.stageMuted
                     text: "#" + slide.row.entry.rank
                 }
                 Medal {
@@ -75,7 +75,7 @@ Item {
                     width: parent.width - 56 - 34 - points.width - 3 * parent.spacing
                     anchors.verticalCenter: parent.verticalCenter
                     role: "titleLarge"
-                    color: Qv.stageText
+                    color: Theme.stageText
                     text: slide.row.entry.name
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -84,7 +84,7 @@ Item {
                     id: points
                     anchors.verticalCenter: parent.verticalCenter
                     role: "titleLarge"
-                    color: Qv.aqua
+                    color: Theme.aqua
                     text: L10n.points(slide.row.entry.points)
                 }
             }
@@ -124,7 +124,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "military_tech"
                 size: 56
-                color: Qv.gold
+                color: Theme.gold
             }
             Initials {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -137,7 +137,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 role: place.first ? "headlineMedium" : "headlineSmall"
-                color: Qv.stageText
+                color: Theme.stageText
                 text: place.column.entry.name
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -199,8 +199,8 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 8
                 text: place.column.place
-                font: Qv.displayMedium
-                color: Qt.rgba(Qv.navy.r, Qv.navy.g, Qv.navy.b, 0.7)
+                font: Theme.displayMedium
+                color: Qt.rgba(Theme.navy.r, Theme.navy.g, Theme.navy.b, 0.7)
             }
         }
     }
@@ -233,7 +233,7 @@ Item {
                     id: heading
                     objectName: "show.heading"
                     role: "displayMedium"
-                    color: Qv.stageText
+                    color: Theme.stageText
                     text: L10n.resultsTitle
                 }
                 QvText {
@@ -241,7 +241,7 @@ Item {
                     objectName: "show.title"
                     width: parent.width
                     role: "titleLarge"
-                    color: Qv.stageMuted
+                    color: Theme.stageMuted
                     text: show.title
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -274,13 +274,13 @@ Item {
                 SoundToggle {
                     anchors.verticalCenter: parent.verticalCenter
                     muted: App.settings.muted
-                    color: Qv.stageText
+                    color: Theme.stageText
                 }
                 QvButton {
                     objectName: sequence.done ? "show.playAgain" : "show.skip"
                     anchors.verticalCenter: parent.verticalCenter
                     kind: QvButton.Text
-                    labelColorOverride: Qv.stageText
+                    labelColorOverride: Theme.stageText
                     iconName: sequence.done ? "replay" : "skip_next"
                     text: sequence.done ? L10n.playAgain : L10n.skipButton
                     onClicked: sequence.done ? sequence.start() : sequence.skip()
@@ -361,7 +361,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     role: "headlineSmall"
-                    color: Qv.stageMuted
+                    color: Theme.stageMuted
                     text: L10n.nobodyTookPart
                 }
 
@@ -408,7 +408,7 @@ Item {
                 objectName: "show.close"
                 text: L10n.closeButton
                 iconName: "check"
-                color: Qv.aqua
+                color: Theme.aqua
                 onClicked: if (show.closeAction) show.closeAction()
             }
         }

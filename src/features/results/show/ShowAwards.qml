@@ -34,7 +34,7 @@ Row {
                         objectName: "show.award.label"
                         width: parent.width
                         role: "labelSmall"
-                        font.pixelSize: 14 * Qv.textFactor
+                        font.pixelSize: 14 * Theme.textFactor
                         color: modelData.color
                         text: modelData.label.toUpperCase()
                         elide: Text.ElideRight
@@ -43,7 +43,7 @@ Row {
                         objectName: "show.award.name"
                         width: parent.width
                         role: "titleLarge"
-                        color: Qv.stageText
+                        color: Theme.stageText
                         text: modelData.name
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -52,7 +52,7 @@ Row {
                         visible: modelData.value !== ""
                         width: parent.width
                         role: "bodyMedium"
-                        color: Qv.stageMuted
+                        color: Theme.stageMuted
                         text: modelData.value
                         elide: Text.ElideRight
                     }

@@ -1,6 +1,6 @@
 #include "features/results/show/confettipiece.h"
 
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -18,7 +18,7 @@ ConfettiPiece ConfettiPiece::make(int index)
     p.sway = 20 + 50 * random.generateDouble();
     p.spin = 18 * (random.generateDouble() - 0.5);
     p.size = 8 + 10 * random.generateDouble();
-    const QColor colors[] = {Qv::gold(), Qv::aqua(), Qv::coral(), Qv::brand(), Qv::sky(), QColor(Qt::white)};
+    const QColor colors[] = {Theme::gold(), Theme::aqua(), Theme::coral(), Theme::brand(), Theme::sky(), QColor(Qt::white)};
     p.color = colors[std::min(5, int(random.generateDouble() * 6))];
     return p;
 }

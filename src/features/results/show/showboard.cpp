@@ -1,7 +1,7 @@
 #include "features/results/show/showboard.h"
 
 #include "features/results/show/showsequencemodel.h"
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include <QVariantMap>
 
@@ -14,7 +14,7 @@ QList<PodiumColumn> ShowBoard::podium(const QList<LeaderboardEntry> &leaderboard
     const int places = ShowSequenceModel::podiumPlacesFor(int(leaderboard.size()));
     auto column = [&](int place) {
         static const double fractions[] = {0.48, 0.34, 0.24};
-        const QColor colors[] = {Qv::gold(), Qv::silver(), Qv::bronze()};
+        const QColor colors[] = {Theme::gold(), Theme::silver(), Theme::bronze()};
         return PodiumColumn{.entry = leaderboard.at(place - 1),
                             .place = place,
                             .heightFraction = fractions[place - 1],

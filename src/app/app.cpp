@@ -1,4 +1,4 @@
-#include "app/container.h"
+#include "app/app.h"
 
 #include "api/graphqlclient.h"
 #include "api/graphqllivetestapi.h"
@@ -24,9 +24,9 @@
 namespace qv {
 namespace {
 
-QPointer<Container> &currentContainer()
+QPointer<App> &currentApp()
 {
-    static QPointer<Container> container;
+    static QPointer<App> container;
     return container;
 }
 
@@ -60,16 +60,16 @@ QString runKey(const QVariant &key)
 
 } // namespace
 
-Container::Container(Overrides overrides, QObject *parent)
+App::App(Overrides overrides, QObject *parent)
     : QObject(parent), m_overrides(std::move(overrides)),
       m_config(m_overrides.config.value_or(AppConfig::fromBuild()))
 {
     if (!m_overrides.store)
         m_overrides.store = std::make_shared<SecureKeyValueStore>();
-    currentContainer() = this;
+    currentApp() = this;
 }
 
-Container::~Container()
+App::~App()
 {
     // Requests still under way end now, while everything their callers touch is still here: each caller
     // resumes with "Operation canceled" instead of waiting for ever on a reply that goes with the network
@@ -89,63 +89,63 @@ Container::~Container()
     }
     // Screens are gone by now; entries first, so nothing they started lands on a controller being deleted.
     m_entries.reset();
-    if (currentContainer() == this)
-        currentContainer() = nullptr;
+    if (currentApp() == this)
+        currentApp() = nullptr;
 }
 
-Container *Container::current()
+App *App::current()
 {
-    return currentContainer();
+    return currentApp();
 }
 
-Container *Container::create(QQmlEngine *, QJSEngine *)
+App *App::create(QQmlEngine *, QJSEngine *)
 {
-    Container *container = current();
+    App *container = current();
     if (container)
         QJSEngine::setObjectOwnership(container, QJSEngine::CppOwnership);
     return container;
 }
 
-QNetworkAccessManager *Container::http()
+QNetworkAccessManager *App::http()
 {
     if (!m_http)
         m_http = std::make_unique<QNetworkAccessManager>();
     return m_http.get();
 }
 
-KeyValueStore *Container::store()
+KeyValueStore *App::store()
 {
     return m_overrides.store.get();
 }
 
-SessionController *Container::sessionController()
+SessionController *App::sessionController()
 {
     if (!m_sessionController) {
         m_sessionController = std::make_unique<SessionController>(authApi(), store(), m_overrides.initialSession,
                                                                   [this] { return graphql(); });
-        connect(m_sessionController.get(), &SessionController::sessionChanged, this, &Container::followSession);
+        connect(m_sessionController.get(), &SessionController::sessionChanged, this, &App::followSession);
     }
     return m_sessionController.get();
 }
 
-SettingsController *Container::settingsController()
+SettingsController *App::settingsController()
 {
     if (!m_settingsController) {
         m_settingsController = std::make_unique<SettingsController>(store(), m_overrides.initialSettings);
         connect(m_settingsController.get(), &SettingsController::settingsChanged, this,
-                &Container::settingsChanged);
+                &App::settingsChanged);
     }
     return m_settingsController.get();
 }
 
-AuthApi *Container::authApi()
+AuthApi *App::authApi()
 {
     if (!m_authApi)
         m_authApi = std::make_unique<SupabaseAuthApi>(http(), m_config);
     return m_authApi.get();
 }
 
-GraphqlClient *Container::graphql()
+GraphqlClient *App::graphql()
 {
     if (!m_graphql) {
         SessionController *session = sessionController();
@@ -155,7 +155,7 @@ GraphqlClient *Container::graphql()
     return m_graphql.get();
 }
 
-LiveTestApi *Container::liveTestApi()
+LiveTestApi *App::liveTestApi()
 {
     if (!m_liveTestApi) {
         SessionController *session = sessionController();
@@ -165,17 +165,17 @@ LiveTestApi *Container::liveTestApi()
     return m_liveTestApi.get();
 }
 
-SoundBoard *Container::sounds()
+SoundBoard *App::sounds()
 {
     if (!m_sounds) {
         // The mute switch is read at every play, so a change counts from the next effect.
-        QPointer<Container> self(this);
+        QPointer<App> self(this);
         m_sounds = std::make_unique<AudioSoundBoard>([self] { return self && self->settings().muted; });
     }
     return m_sounds.get();
 }
 
-Router *Container::router()
+Router *App::router()
 {
     if (!m_router) {
         sessionController();
@@ -184,7 +184,7 @@ Router *Container::router()
     return m_router.get();
 }
 
-EntryRegistry *Container::entries()
+EntryRegistry *App::entries()
 {
     if (!m_entries) {
         m_entries = std::make_unique<EntryRegistry>(readLoadError);
@@ -195,7 +195,7 @@ EntryRegistry *Container::entries()
     return m_entries.get();
 }
 
-void Container::defineEntries()
+void App::defineEntries()
 {
     // Each loader takes what it needs before its first wait and touches nothing of the container after it.
     m_entries->defineLoaded(QStringLiteral("liveTests"),
@@ -245,7 +245,7 @@ void Container::defineEntries()
                                                   .keyOf = runKey});
 }
 
-Container::HostHubFactory Container::hostHubFactory()
+App::HostHubFactory App::hostHubFactory()
 {
     QNetworkAccessManager *network = http();
     SessionController *session = sessionController();
@@ -255,34 +255,34 @@ Container::HostHubFactory Container::hostHubFactory()
     };
 }
 
-Container::RunFactory Container::defaultRunFactory()
+App::RunFactory App::defaultRunFactory()
 {
     return [this](const RunArgs &args) -> QObject * {
         return new RunController(args, hostHubFactory(), liveTestApi());
     };
 }
 
-void Container::setRunFactory(RunFactory factory)
+void App::setRunFactory(RunFactory factory)
 {
     m_runFactory = std::move(factory);
 }
 
-AuthSession Container::sessionOrEmpty()
+AuthSession App::sessionOrEmpty()
 {
     return sessionController()->sessionOrEmpty();
 }
 
-bool Container::hasSession()
+bool App::hasSession()
 {
     return sessionController()->signedIn();
 }
 
-AppSettings Container::settings()
+AppSettings App::settings()
 {
     return settingsController()->settings();
 }
 
-bool Container::signedInForRoutes() const
+bool App::signedInForRoutes() const
 {
     if (!m_sessionController)
         return m_overrides.initialSession.has_value();
@@ -292,7 +292,7 @@ bool Container::signedInForRoutes() const
     return session->hasCompany() || m_signInHolds == 0;
 }
 
-void Container::followSession()
+void App::followSession()
 {
     // The lists watch only the company id: a refreshed token of the same coaching reloads nothing.
     if (m_entries) {
@@ -303,34 +303,34 @@ void Container::followSession()
     emit sessionChanged();
 }
 
-void Container::updateSignedIn()
+void App::updateSignedIn()
 {
     if (m_router)
         m_router->setSignedIn(signedInForRoutes());
 }
 
-void Container::signOut()
+void App::signOut()
 {
     sessionController()->signOut();
 }
 
-void Container::toggleFullScreen()
+void App::toggleFullScreen()
 {
     qv::toggleFullScreen();
 }
 
-void Container::invalidate(const QString &entry, const QVariant &key)
+void App::invalidate(const QString &entry, const QVariant &key)
 {
     entries()->invalidate(entry, key);
 }
 
-Container::SignInHold::SignInHold(Container *container) : m_container(container)
+App::SignInHold::SignInHold(App *container) : m_container(container)
 {
     if (m_container)
         ++m_container->m_signInHolds;
 }
 
-Container::SignInHold::~SignInHold()
+App::SignInHold::~SignInHold()
 {
     if (m_container) {
         --m_container->m_signInHolds;

@@ -37,7 +37,7 @@ struct RunArgs;
 //   "batches" (key: test id), "result" (key: session id)  loaded families
 //   "run" (key: RunArgs, equal by session id)  the run controller, made by the run factory
 // QML reaches it as the singleton App.
-class Container : public QObject {
+class App : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(App)
     QML_SINGLETON
@@ -68,12 +68,12 @@ public:
 
     static constexpr int PastSessionsCount = 100;
 
-    explicit Container(Overrides overrides, QObject *parent = nullptr);
-    ~Container() override;
+    explicit App(Overrides overrides, QObject *parent = nullptr);
+    ~App() override;
 
     // The container of the program, or null before it is made.
-    static Container *current();
-    static Container *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    static App *current();
+    static App *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     const AppConfig &config() const { return m_config; }
     QNetworkAccessManager *http();
@@ -100,13 +100,13 @@ public:
     // screen that stores and at once removes such a session stays in place to say why.
     class SignInHold {
     public:
-        explicit SignInHold(Container *container);
+        explicit SignInHold(App *container);
         ~SignInHold();
         SignInHold(const SignInHold &) = delete;
         SignInHold &operator=(const SignInHold &) = delete;
 
     private:
-        QPointer<Container> m_container;
+        QPointer<App> m_container;
     };
     // The routes' signed-in flag.
     bool signedInForRoutes() const;

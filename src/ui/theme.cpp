@@ -1,4 +1,4 @@
-#include "ui/qv.h"
+#include "ui/theme.h"
 
 #include "ui/brandimageprovider.h"
 
@@ -29,7 +29,7 @@ struct Role {
     qreal lineHeight; // 0: the font's own
 };
 
-// Same order as Qv::TextRole.
+// Same order as Theme::TextRole.
 const std::array<Role, 15> &roles()
 {
     static const std::array<Role, 15> table{{
@@ -52,7 +52,7 @@ const std::array<Role, 15> &roles()
     return table;
 }
 
-const Role &roleOf(Qv::TextRole role)
+const Role &roleOf(Theme::TextRole role)
 {
     return roles().at(std::size_t(role));
 }
@@ -83,12 +83,12 @@ int addFont(const QString &file)
 
 } // namespace
 
-Qv::Qv(QObject *parent) : QObject(parent)
+Theme::Theme(QObject *parent) : QObject(parent)
 {
     rebuildFonts();
 }
 
-void Qv::rebuildFonts()
+void Theme::rebuildFonts()
 {
     const qreal factor = textFactor();
     m_fontMap.clear();
@@ -104,13 +104,13 @@ void Qv::rebuildFonts()
     }
 }
 
-Qv *Qv::instance()
+Theme *Theme::instance()
 {
-    static Qv *tokens = new Qv;
+    static Theme *tokens = new Theme;
     return tokens;
 }
 
-Qv *Qv::create(QQmlEngine *engine, QJSEngine *)
+Theme *Theme::create(QQmlEngine *engine, QJSEngine *)
 {
     const QString images = QString::fromLatin1(BrandImageProvider::id);
     if (engine && !engine->imageProvider(images))
@@ -119,12 +119,12 @@ Qv *Qv::create(QQmlEngine *engine, QJSEngine *)
     return instance();
 }
 
-QUrl Qv::brandImage(const QString &name)
+QUrl Theme::brandImage(const QString &name)
 {
     return QUrl(QStringLiteral("image://%1/%2").arg(QString::fromLatin1(BrandImageProvider::id), name));
 }
 
-void Qv::loadFonts()
+void Theme::loadFonts()
 {
     QString family;
     for (const QString &file : fontFiles()) {
@@ -147,7 +147,7 @@ void Qv::loadFonts()
     QFont::insertSubstitutions(fontFamily(), substitutes);
 }
 
-void Qv::buildTheme()
+void Theme::buildTheme()
 {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
@@ -181,14 +181,14 @@ void Qv::buildTheme()
     instance()->applyApplicationFont();
 }
 
-void Qv::applyApplicationFont() const
+void Theme::applyApplicationFont() const
 {
     // Controls without an explicit role follow the application font, so they scale with the rest.
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         QGuiApplication::setFont(font(TextRole::BodyMedium));
 }
 
-QVariantList Qv::optionColors()
+QVariantList Theme::optionColors()
 {
     static const QVariantList colors{brand(),
                                      sky(),
@@ -199,19 +199,19 @@ QVariantList Qv::optionColors()
     return colors;
 }
 
-QColor Qv::optionColor(int index)
+QColor Theme::optionColor(int index)
 {
     const QVariantList colors = optionColors();
     const int n = int(colors.size());
     return colors.at(((index % n) + n) % n).value<QColor>();
 }
 
-QString Qv::optionLetter(int index)
+QString Theme::optionLetter(int index)
 {
     return QString(QChar(char16_t(65 + index)));
 }
 
-QVariantList Qv::shadow()
+QVariantList Theme::shadow()
 {
     auto layer = [](qreal opacity, qreal dx, qreal dy, qreal blur) {
         QColor c = navy();
@@ -224,7 +224,7 @@ QVariantList Qv::shadow()
     return {layer(0.042, 0, 10, 24), layer(0.018, 0, 1, 4)};
 }
 
-void Qv::setTextScale(qreal scale)
+void Theme::setTextScale(qreal scale)
 {
     if (!(scale > 0) || qFuzzyCompare(scale, m_textScale))
         return;
@@ -234,7 +234,7 @@ void Qv::setTextScale(qreal scale)
     emit textScaleChanged();
 }
 
-void Qv::setPlatformTextScale(qreal scale)
+void Theme::setPlatformTextScale(qreal scale)
 {
     if (!(scale > 0) || qFuzzyCompare(scale, m_platformTextScale))
         return;
@@ -244,17 +244,17 @@ void Qv::setPlatformTextScale(qreal scale)
     emit textScaleChanged();
 }
 
-QFont Qv::font(TextRole role) const
+QFont Theme::font(TextRole role) const
 {
     return m_fonts.at(std::size_t(role));
 }
 
-qreal Qv::baseSize(TextRole role)
+qreal Theme::baseSize(TextRole role)
 {
     return roleOf(role).size;
 }
 
-qreal Qv::lineHeight(const QString &role)
+qreal Theme::lineHeight(const QString &role)
 {
     for (const Role &r : roles()) {
         if (r.name == role)

@@ -17,7 +17,7 @@ namespace qv {
 // The design tokens: colours, option colours and letters, the card shadow and the type scale. One instance
 // for the program; every text size is multiplied by textFactor (platform scale times the user's text size),
 // and a change is announced once so all text follows at once.
-class Qv : public QObject {
+class Theme : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -101,9 +101,9 @@ public:
     };
     Q_ENUM(TextRole)
 
-    static Qv *instance();
+    static Theme *instance();
     // Also gives the engine the brand images.
-    static Qv *create(QQmlEngine *engine, QJSEngine *);
+    static Theme *create(QQmlEngine *engine, QJSEngine *);
 
     // Loads the bundled fonts; "PublicSans" resolves to the loaded face, or to a sans-serif stand-in.
     static void loadFonts();
@@ -183,7 +183,7 @@ signals:
     void textScaleChanged();
 
 private:
-    explicit Qv(QObject *parent = nullptr);
+    explicit Theme(QObject *parent = nullptr);
     void applyApplicationFont() const;
     void rebuildFonts();
 

@@ -1,4 +1,4 @@
-#include "ui/formatters.h"
+#include "ui/displaytexts.h"
 
 #include "core/localclock.h"
 #include "l10n/l10n.h"

@@ -1,6 +1,6 @@
 #include "core/localclock.h"
 #include "support/manualclock.h"
-#include "ui/formatters.h"
+#include "ui/displaytexts.h"
 #include "ui/initials.h"
 
 #include <QQmlComponent>
@@ -24,7 +24,7 @@ QDateTime marchFifth()
 
 } // namespace
 
-class TstFormatters : public QObject {
+class TstDisplayTexts : public QObject {
     Q_OBJECT
 private slots:
     void relativeTime_data()
@@ -233,5 +233,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFormatters)
-#include "tst_formatters.moc"
+QTEST_GUILESS_MAIN(TstDisplayTexts)
+#include "tst_displaytexts.moc"
