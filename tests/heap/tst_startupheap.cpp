@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QtTest>
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -74,6 +75,9 @@ bool kernelHasHugePages()
     return QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
 }
 
+constexpr const char *NoHugePages = "the kernel has no transparent huge pages "
+                                    "(/sys/kernel/mm/transparent_hugepage); QV_SKIP_REAL_PARTS=1 skips";
+
 } // namespace
 
 class TestStartupHeap : public QObject {
@@ -90,7 +94,7 @@ private slots:
     {
         QVERIFY(layout.oneArena);
         if (!kernelHasHugePages())
-            QSKIP("the kernel has no transparent huge pages");
+            QFAIL(NoHugePages);
         // The reserve less its unaligned ends.
         QVERIFY2(layout.hugePageBytes >= Reserve - (std::size_t(4) << 20),
                  qPrintable(QString::number(layout.hugePageBytes)));
@@ -114,7 +118,7 @@ private slots:
     void allocationsUseTheReserveAndKeepTheirContents()
     {
         if (!kernelHasHugePages())
-            QSKIP("the kernel has no transparent huge pages");
+            QFAIL(NoHugePages);
         const auto start = reinterpret_cast<std::uintptr_t>(layout.hugePageStart);
         const std::uintptr_t end = start + layout.hugePageBytes;
         std::mt19937 random(7);
@@ -154,6 +158,11 @@ private slots:
 int main(int argc, char *argv[])
 {
     layout = qv::host::StartupHeap::prepare(Reserve);
+    // A skip inside the test would still end in "Passed"; the exit code tells CTest it was skipped.
+    if (!kernelHasHugePages() && qgetenv("QV_SKIP_REAL_PARTS") == "1") {
+        std::puts("SKIP: the kernel has no transparent huge pages (QV_SKIP_REAL_PARTS=1)");
+        return 77;
+    }
     TestStartupHeap test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -43,7 +43,10 @@ struct FaultProxy::Link {
     QByteArray toClient;
     qint64 stalledUntil = 0;
     qint64 slowUntil = 0;
+    // Struck but not acted yet.
     bool cutNext = false;
+    bool stallWaiting = false;
+    bool slowWaiting = false;
     bool clientGone = false;
     bool upstreamGone = false;
     bool closed = false;
@@ -98,6 +101,20 @@ int FaultProxy::injectedTotal() const
     return total;
 }
 
+int FaultProxy::waiting() const
+{
+    int total = 0;
+    for (const Link *link : m_links)
+        total += int(link->cutNext) + int(link->stallWaiting) + int(link->slowWaiting);
+    return total;
+}
+
+void FaultProxy::acted(ProxyFault fault)
+{
+    ++m_counts[fault];
+    emit faultInjected(fault);
+}
+
 void FaultProxy::inject(ProxyFault fault)
 {
     const QList<Link *> links = m_links;
@@ -143,7 +160,7 @@ void FaultProxy::onRead(Link *link, bool fromClient)
     (fromClient ? link->toUpstream : link->toClient) += from->readAll();
 
     const bool due = !m_paused && m_schedule.chance > 0 && !m_schedule.kinds.isEmpty() &&
-                     (m_schedule.maxFaults < 0 || injectedTotal() < m_schedule.maxFaults);
+                     (m_schedule.maxFaults < 0 || injectedTotal() + waiting() < m_schedule.maxFaults);
     if (due && m_random.generateDouble() < m_schedule.chance) {
         const ProxyFault fault = m_schedule.kinds.at(int(m_random.bounded(quint32(m_schedule.kinds.size()))));
         strike(link, fault);
@@ -157,16 +174,16 @@ void FaultProxy::strike(Link *link, ProxyFault fault)
 {
     if (link->closed)
         return;
-    ++m_counts[fault];
-    emit faultInjected(fault);
     switch (fault) {
     case ProxyFault::Drop:
         link->toUpstream.clear();
         link->toClient.clear();
         close(link, false);
+        acted(fault);
         return;
     case ProxyFault::Reset:
         close(link, true);
+        acted(fault);
         return;
     case ProxyFault::Cut:
         link->cutNext = true;
@@ -175,10 +192,12 @@ void FaultProxy::strike(Link *link, ProxyFault fault)
         const qint64 lo = m_schedule.minStall.count();
         const qint64 hi = std::max(lo, qint64(m_schedule.maxStall.count()));
         link->stalledUntil = nowMs() + lo + qint64(m_random.bounded(quint32(hi - lo + 1)));
+        link->stallWaiting = true;
         break;
     }
     case ProxyFault::Slow:
         link->slowUntil = nowMs() + m_schedule.slowFor.count();
+        link->slowWaiting = true;
         break;
     }
     if (!m_tick.isActive())
@@ -191,21 +210,37 @@ void FaultProxy::pump(Link *link)
     if (link->closed)
         return;
     const qint64 now = nowMs();
-    if (now >= link->stalledUntil) {
+    expire(link, now);
+    const auto deliverable = [](const QByteArray &pending, QTcpSocket *to, bool gone) {
+        return !pending.isEmpty() && !gone && to->state() == QAbstractSocket::ConnectedState;
+    };
+    if (now < link->stalledUntil) {
+        if (link->stallWaiting && (deliverable(link->toUpstream, link->upstream, link->upstreamGone) ||
+                                   deliverable(link->toClient, link->client, link->clientGone))) {
+            link->stallWaiting = false;
+            acted(ProxyFault::Stall);
+        }
+    } else {
         const bool slow = now < link->slowUntil;
         auto forward = [&](QByteArray &pending, QTcpSocket *to, bool gone) {
-            if (pending.isEmpty() || gone || to->state() != QAbstractSocket::ConnectedState)
+            if (!deliverable(pending, to, gone))
                 return true;
             if (link->cutNext) {
                 const qsizetype half = pending.size() / 2;
                 to->write(pending.left(half));
                 to->flush();
                 m_forwarded += half;
+                link->cutNext = false;
                 close(link, true);
+                acted(ProxyFault::Cut);
                 return false;
             }
             const qsizetype n =
                 slow ? std::min<qsizetype>(pending.size(), m_schedule.slowBytesPerTick) : pending.size();
+            if (n < pending.size() && link->slowWaiting) {
+                link->slowWaiting = false;
+                acted(ProxyFault::Slow);
+            }
             to->write(pending.left(n));
             pending.remove(0, n);
             m_forwarded += n;
@@ -225,6 +260,15 @@ void FaultProxy::pump(Link *link)
         link->client->disconnectFromHost();
     if (link->clientGone && link->upstreamGone)
         close(link, false);
+}
+
+// A stall or slow spell that ran out with nothing to hold back never acted.
+void FaultProxy::expire(Link *link, qint64 now)
+{
+    if (now >= link->stalledUntil)
+        link->stallWaiting = false;
+    if (now >= link->slowUntil)
+        link->slowWaiting = false;
 }
 
 void FaultProxy::close(Link *link, bool reset)
@@ -254,14 +298,14 @@ void FaultProxy::purge()
 void FaultProxy::onTick()
 {
     const qint64 now = nowMs();
-    bool waiting = false;
+    bool spells = false;
     const QList<Link *> links = m_links;
     for (Link *link : links) {
         if (link->stalledUntil > now || link->slowUntil > now)
-            waiting = true;
+            spells = true;
         pump(link);
     }
-    if (!waiting)
+    if (!spells)
         m_tick.stop();
 }
 

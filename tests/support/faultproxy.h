@@ -26,12 +26,15 @@ enum class ProxyFault {
 // When the proxy strikes on its own. Every chunk read from either end draws once: with `chance` a fault of
 // one of `kinds` (equally likely) hits that chunk's connection. The same seed and traffic give the same
 // faults; timing changes the traffic, so runs are alike rather than identical.
+// A fault counts once it acts: a drop or reset at once, a cut when it splits a chunk, a stall when it holds
+// bytes back, a slow spell when it holds back part of a chunk. One that never acts (its connection closes
+// first, or the spell ends with nothing to hold) does not count, and frees its place under `maxFaults`.
 struct FaultSchedule {
     quint32 seed = 1;
     double chance = 0; // 0: only faults injected by hand
     QList<ProxyFault> kinds{ProxyFault::Drop, ProxyFault::Stall, ProxyFault::Slow, ProxyFault::Cut,
                             ProxyFault::Reset};
-    int maxFaults = -1; // after this many the proxy only forwards; -1: no limit
+    int maxFaults = -1; // once this many have acted or wait to act, the proxy only forwards; -1: no limit
     std::chrono::milliseconds minStall{50};
     std::chrono::milliseconds maxStall{600};
     std::chrono::milliseconds slowFor{500};
@@ -59,12 +62,16 @@ public:
     // Strikes every open connection now.
     void inject(ProxyFault fault);
 
+    // Faults that have acted.
     int injected(ProxyFault fault) const { return m_counts.value(fault); }
     int injectedTotal() const;
+    // Faults struck that have not acted yet.
+    int waiting() const;
     int openLinks() const { return int(m_links.size()); }
     qint64 bytesForwarded() const { return m_forwarded; }
 
 signals:
+    // A fault has acted.
     void faultInjected(qv::test::ProxyFault fault);
 
 private:
@@ -73,6 +80,8 @@ private:
     void onNewConnection();
     void onRead(Link *link, bool fromClient);
     void strike(Link *link, ProxyFault fault);
+    void acted(ProxyFault fault);
+    void expire(Link *link, qint64 now);
     void pump(Link *link);
     void close(Link *link, bool reset);
     void onTick();
