@@ -7,6 +7,19 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
+# scripts/ensure-deps installs the validators and tools below, so a missing one fails the check: an install
+# check that silently did not run is no check. QV_SKIP_REAL_PARTS=1 skips it instead, for a developer who
+# chooses to.
+for tool in desktop-file-validate appstreamcli readelf file ldd; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    if [ "${QV_SKIP_REAL_PARTS:-}" = 1 ]; then
+      echo "SKIP: $tool is not installed (QV_SKIP_REAL_PARTS=1)"
+      exit 77
+    fi
+    fail "$tool is not installed (scripts/ensure-deps installs it; QV_SKIP_REAL_PARTS=1 skips)"
+  fi
+done
+
 cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefix.log"; fail "cmake --install"; }
 rm -f "$prefix.log"
 
