@@ -56,6 +56,11 @@ RunPhase phaseOf(const LiveRun &run)
     return RunPhase::Lobby;
 }
 
+QString phaseName(RunPhase phase)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<RunPhase>().valueToKey(int(phase)));
+}
+
 QList<ProxyFault> faultKinds(const QString &names)
 {
     static const QHash<QString, ProxyFault> byName{{QStringLiteral("drop"), ProxyFault::Drop},
@@ -144,14 +149,45 @@ private slots:
             nullptr);
 
         // The teacher: waits for each command to end, shows errors once, and presses what the stage offers.
+        // Both rows together stay well inside the test's time limit, so a slow machine fails here with the
+        // run's state rather than being killed.
+        constexpr qint64 budgetMs = 120000;
         QElapsedTimer clock;
         clock.start();
         QElapsedTimer offline;
         int commands = 0;
         int errors = 0;
-        while (controller.state().phase != RunPhase::Finished && clock.elapsed() < 240000) {
+        const auto summary = [&] {
+            return QStringLiteral("%1 commands, %2 errors, %3 faults (drop %4, stall %5, slow %6, cut %7, "
+                                  "reset %8), %9 ms")
+                .arg(commands)
+                .arg(errors)
+                .arg(proxy.injectedTotal())
+                .arg(proxy.injected(ProxyFault::Drop))
+                .arg(proxy.injected(ProxyFault::Stall))
+                .arg(proxy.injected(ProxyFault::Slow))
+                .arg(proxy.injected(ProxyFault::Cut))
+                .arg(proxy.injected(ProxyFault::Reset))
+                .arg(clock.elapsed());
+        };
+        const auto where = [&] {
+            return QStringLiteral("the panel shows %1, the backend is at %2; %3")
+                .arg(phaseName(controller.state().phase))
+                .arg(phaseName(phaseOf(*backend.engine().run(runId))))
+                .arg(summary());
+        };
+        while (controller.state().phase != RunPhase::Finished) {
+            const qint64 left = budgetMs - clock.elapsed();
             // No command may hang: each one ends, with or without an error, while faults go on.
-            QTRY_VERIFY_WITH_TIMEOUT(!controller.state().busy, 30000);
+            const bool ended =
+                left > 0 && QTest::qWaitFor([&] { return !controller.state().busy; },
+                                            int(std::min<qint64>(30000, left)));
+            if (!ended && clock.elapsed() >= budgetMs)
+                QFAIL(qPrintable(QStringLiteral("the run did not finish within %1 s: %2")
+                                     .arg(budgetMs / 1000)
+                                     .arg(where())));
+            if (!ended)
+                QFAIL(qPrintable(QStringLiteral("a command did not end within 30 s: %1").arg(where())));
             const RunState state = controller.state();
             // The command waited for may have been the finish: the run is over, as it should be.
             if (state.phase == RunPhase::Finished)
@@ -199,19 +235,12 @@ private slots:
                     QTest::qWait(50); // the faults go on meanwhile
                 break;
             default:
-                QFAIL(qPrintable(QStringLiteral("the run ended other than by its finish: the panel shows %1, "
-                                                "the backend is at %2")
-                                     .arg(int(state.phase))
-                                     .arg(int(phaseOf(*backend.engine().run(runId))))));
+                QFAIL(qPrintable(QStringLiteral("the run ended other than by its finish: %1").arg(where())));
             }
             QTest::qWait(10);
         }
-        qInfo("%d commands, %d errors, %d faults (drop %d, stall %d, slow %d, cut %d, reset %d), %lld ms",
-              commands, errors, proxy.injectedTotal(), proxy.injected(ProxyFault::Drop),
-              proxy.injected(ProxyFault::Stall), proxy.injected(ProxyFault::Slow),
-              proxy.injected(ProxyFault::Cut), proxy.injected(ProxyFault::Reset), clock.elapsed());
+        qInfo("%s", qPrintable(summary()));
 
-        QCOMPARE(controller.state().phase, RunPhase::Finished);
         QCOMPARE(proxy.injectedTotal(), faults);
         for (ProxyFault kind : schedule.kinds)
             QVERIFY(proxy.injected(kind) > 0);
