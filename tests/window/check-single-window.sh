@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A second start of the program brings the running window to the front and exits 0; a start after the
-# first one was killed opens the window again despite the socket the dead one left behind.
+# A second start of the program brings the running window to the front, maps no window of its own (nor makes
+# the first open one) and exits 0; a start after the first one was killed opens the window again despite the
+# socket the dead one left behind.
 set -u
 app=$1
 home=$(mktemp -d)
@@ -46,13 +47,41 @@ done
 xdotool windowfocus --sync "$other" 2>/dev/null
 wait_focus "$other" || fail "could not focus the other window"
 
-before=$(windows | wc -l)
+# Every window mapped on the display from here on, however briefly: one the second start opens before it
+# exits, or one the first instance opens on its request. xev reports the root's children as they map.
+xev -root -event substructure >"$home/maps.log" 2>&1 &
+pids+=($!)
+watcher=$!
+# A throw-away window shows when xev is listening; only maps after it count.
+xmessage -title qv-probe-window probe >/dev/null 2>&1 &
+pids+=($!)
+probe=$!
+for _ in $(seq 1 50); do
+  grep -q '^MapNotify' "$home/maps.log" && break
+  sleep 0.1
+done
+grep -q '^MapNotify' "$home/maps.log" || fail "xev saw no window map on the display"
+kill "$probe"
+wait "$probe" 2>/dev/null
+xdotool windowfocus --sync "$other" 2>/dev/null
+wait_focus "$other" || fail "could not focus the other window again"
+sleep 0.2
+seen=$(wc -l <"$home/maps.log")
+
 start timeout 60 "$app" >"$home/second.log" 2>&1
 status=$?
 [ "$status" = 0 ] || fail "second start exited with $status"
 wait_focus "$window" || fail "the running window did not get the focus back (focus on $(focused))"
 sleep 0.5
-[ "$(windows | wc -l)" = "$before" ] || fail "$(windows | wc -l) windows titled 'Quorvant Teacher' after the second start, $before before"
+kill "$watcher"
+wait "$watcher" 2>/dev/null
+# "MapNotify event, ..." is followed by "    event 0x..., window 0x..., override ...".
+mapped=$(tail -n +"$((seen + 1))" "$home/maps.log" | grep -A1 '^MapNotify' |
+  sed -n 's/^ *event 0x[0-9a-f]*, window \(0x[0-9a-f]*\),.*/\1/p' | sort -u)
+for w in $mapped; do
+  [ "$((w))" = "$window" ] && continue
+  fail "a window ($w, '$(xdotool getwindowname "$((w))" 2>/dev/null)') was mapped while the second start ran"
+done
 kill -0 "$first" 2>/dev/null || fail "the first instance is gone"
 
 # A crash leaves the socket behind; the next start still opens the window.
