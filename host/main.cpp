@@ -25,7 +25,7 @@ Q_LOGGING_CATEGORY(lcHost, "qv.host")
 int main(int argc, char *argv[])
 {
     // About what the sign-in screen allocates before its first frame; a larger reserve costs memory, not time.
-    qv::host::StartupHeap::prepare(std::size_t(16) << 20);
+    qv::host::StartupHeap::prepareUnlessSwitchedOff(std::size_t(16) << 20);
     qv::DebugLog::install();
     // Qt Quick packs small images into one shared texture, by default as large as the window rounded up to
     // powers of two (2048 by 1024 pixels at the program's size: 8 MB, cleared before the first frame). The

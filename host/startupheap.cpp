@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -11,6 +12,18 @@
 #endif
 
 namespace qv::host {
+
+bool StartupHeap::switchedOff()
+{
+    // getenv allocates nothing, so reading it leaves the heap as it is.
+    const char *value = std::getenv("QV_STARTUP_HEAP");
+    return value && std::strcmp(value, "off") == 0;
+}
+
+StartupHeap::Layout StartupHeap::prepareUnlessSwitchedOff(std::size_t reserveBytes)
+{
+    return switchedOff() ? Layout{} : prepare(reserveBytes);
+}
 
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
 namespace {

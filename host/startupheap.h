@@ -14,7 +14,9 @@ namespace qv::host {
 // so that start-up touches a few large pages instead of thousands of small ones. Memory that start-up
 // does not use is not touched and costs nothing.
 //
-// Call it first thing in `main`, before any thread starts.
+// Call it first thing in `main`, before any thread starts. `QV_STARTUP_HEAP=off` in the environment leaves
+// the heap as the C library lays it out, so the layout's gain at start-up and its cost later can be measured
+// on the machine at hand.
 class StartupHeap {
 public:
     struct Layout {
@@ -24,6 +26,9 @@ public:
     };
 
     static Layout prepare(std::size_t reserveBytes);
+    // `prepare`, unless the environment turns the layout off; then nothing is changed.
+    static Layout prepareUnlessSwitchedOff(std::size_t reserveBytes);
+    static bool switchedOff();
 };
 
 } // namespace qv::host

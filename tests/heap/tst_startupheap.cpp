@@ -1,6 +1,8 @@
 #include "startupheap.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
@@ -78,6 +80,25 @@ bool kernelHasHugePages()
 constexpr const char *NoHugePages = "the kernel has no transparent huge pages "
                                     "(/sys/kernel/mm/transparent_hugepage); QV_SKIP_REAL_PARTS=1 skips";
 
+bool threadAllocatesFromTheMainHeap()
+{
+    void *fromThread = nullptr;
+    std::thread([&fromThread] { fromThread = std::malloc(4000); }).join();
+    const bool inHeap = fromThread && mappingOf(fromThread).name == "[heap]";
+    std::free(fromThread);
+    return inHeap;
+}
+
+// What a process started with this argument prints about its heap, laid out as the program does it.
+constexpr char PrintLayout[] = "--print-layout";
+
+int printLayout()
+{
+    std::printf("%d %zu %d\n", int(layout.oneArena), layout.hugePageBytes,
+                int(threadAllocatesFromTheMainHeap()));
+    return 0;
+}
+
 } // namespace
 
 class TestStartupHeap : public QObject {
@@ -105,13 +126,43 @@ private slots:
         QVERIFY(start + layout.hugePageBytes <= m.end);
     }
 
-    void otherThreadsAllocateFromTheMainHeap()
+    void otherThreadsAllocateFromTheMainHeap() { QVERIFY(threadAllocatesFromTheMainHeap()); }
+
+    // The switch is read from a fresh process's environment, before anything shapes its heap.
+    void switchInTheEnvironment_data()
     {
-        void *fromThread = nullptr;
-        std::thread([&fromThread] { fromThread = std::malloc(4000); }).join();
-        QVERIFY(fromThread);
-        QCOMPARE(mappingOf(fromThread).name, QByteArray("[heap]"));
-        std::free(fromThread);
+        QTest::addColumn<QByteArray>("value"); // empty: not set
+        QTest::addColumn<bool>("laidOut");
+        QTest::newRow("not set") << QByteArray() << true;
+        QTest::newRow("empty") << QByteArray("") << true;
+        QTest::newRow("on") << QByteArray("on") << true;
+        QTest::newRow("off") << QByteArray("off") << false;
+    }
+
+    void switchInTheEnvironment()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, laidOut);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QV_STARTUP_HEAP"));
+        if (!value.isNull())
+            env.insert(QStringLiteral("QV_STARTUP_HEAP"), QString::fromLatin1(value));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(PrintLayout)});
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitCode(), 0);
+        const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
+        QCOMPARE(fields.size(), 3);
+        const bool oneArena = fields[0] == "1";
+        const std::size_t hugePageBytes = fields[1].toULongLong();
+        const bool threadInHeap = fields[2] == "1";
+        QCOMPARE(oneArena, laidOut);
+        QCOMPARE(threadInHeap, laidOut);
+        if (!laidOut)
+            QCOMPARE(hugePageBytes, std::size_t(0));
+        else if (kernelHasHugePages())
+            QVERIFY2(hugePageBytes > 0, fields[1].constData());
     }
 
     // Allocations of every size are cut from the reserve and keep what is written to them.
@@ -157,12 +208,15 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    layout = qv::host::StartupHeap::prepare(Reserve);
+    layout = qv::host::StartupHeap::prepareUnlessSwitchedOff(Reserve);
+    if (argc > 1 && std::strcmp(argv[1], PrintLayout) == 0)
+        return printLayout();
     // A skip inside the test would still end in "Passed"; the exit code tells CTest it was skipped.
     if (!kernelHasHugePages() && qgetenv("QV_SKIP_REAL_PARTS") == "1") {
         std::puts("SKIP: the kernel has no transparent huge pages (QV_SKIP_REAL_PARTS=1)");
         return 77;
     }
+    QCoreApplication app(argc, argv);
     TestStartupHeap test;
     return QTest::qExec(&test, argc, argv);
 }

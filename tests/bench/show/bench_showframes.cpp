@@ -1,12 +1,14 @@
 // Frame times of the results show at 1440x900 during the winner's step, with every rank row and podium
 // place up and the confetti falling, beside an empty stage in the same window and run. Each scene asks for
-// a new frame as soon as the last one is on screen; the time between two swaps is one frame.
+// a new frame as soon as the last one is on screen; the time between two swaps is one frame. The whole run is
+// made twice, with the start-up heap layout and without it.
 #include "api/finishedinfo.h"
 #include "app/appentry.h"
 #include "app/app.h"
 #include "core/localclock.h"
 #include "features/results/show/showsequencemodel.h"
 #include "features/results/show/showtimeline.h"
+#include "heapruns.h"
 #include "support/manualclock.h"
 #include "support/memorykeyvaluestore.h"
 
@@ -47,10 +49,7 @@ qv::FinishedInfo classOf(int size)
     return info;
 }
 
-struct Figures {
-    double p50 = 0, p95 = 0, p99 = 0;
-    int frames = 0;
-};
+using Figures = qv::bench::SceneFigures;
 
 double at(const QList<double> &sorted, double q)
 {
@@ -105,6 +104,9 @@ QQuickItem *create(QQmlEngine &engine, QQuickItem *parent, const QByteArray &qml
 
 int main(int argc, char *argv[])
 {
+    if (const int status = qv::bench::HeapRuns::startOrCompare(argv, "results show frame times at 1440x900");
+        status >= 0)
+        return status;
     QGuiApplication app(argc, argv);
     const int seconds = argc > 1 ? std::clamp(QString::fromLocal8Bit(argv[1]).toInt(), 2, 6) : 5;
 
@@ -154,14 +156,8 @@ int main(int argc, char *argv[])
     QTest::qWait(1500);
     const Figures still = measure(view, std::min(seconds, 4) * 1000);
 
-    std::printf("results show frame times at 1440x900 (ms)\n");
-    std::printf("%-28s %8s %8s %8s %8s\n", "scene", "frames", "p50", "p95", "p99");
-    std::printf("%-28s %8d %8.2f %8.2f %8.2f\n", "empty stage", empty.frames, empty.p50, empty.p95,
-                empty.p99);
-    std::printf("%-28s %8d %8.2f %8.2f %8.2f\n", "show, winner with confetti", full.frames, full.p50,
-                full.p95, full.p99);
-    std::printf("%-28s %8d %8.2f %8.2f %8.2f\n", "show, all up, no confetti", still.frames, still.p50,
-                still.p95, still.p99);
-    std::printf("p95 show / empty stage: %.2f\n", empty.p95 > 0 ? full.p95 / empty.p95 : 0.0);
+    qv::bench::HeapRuns::report("empty stage", empty);
+    qv::bench::HeapRuns::report("show, winner with confetti", full);
+    qv::bench::HeapRuns::report("show, all up, no confetti", still);
     return 0;
 }

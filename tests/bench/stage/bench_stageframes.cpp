@@ -1,9 +1,10 @@
 // Frame times of the run stage at 1440x900, measured from frameSwapped while every frame asks for the next:
 // an empty stage, a lobby filling with 1,000 names at 50 a second, a question counting down, and a revealed
 // question with 1,000 answers in who answered. Prints p50 / p95 / p99 per scene and the ratio to the empty
-// stage.
+// stage, for a run with the start-up heap layout and one without it.
 #include "api/livequestion.h"
 #include "api/revealinfo.h"
+#include "heapruns.h"
 #include "live/runstate.h"
 #include "core/serverclock.h"
 #include "ui/theme.h"
@@ -24,12 +25,7 @@ using namespace qv;
 
 namespace {
 
-struct Figures {
-    double p50 = 0;
-    double p95 = 0;
-    double p99 = 0;
-    int frames = 0;
-};
+using Figures = qv::bench::SceneFigures;
 
 double percentile(QList<double> values, double p)
 {
@@ -121,6 +117,9 @@ Figures measure(QQuickView &view, int ms, const std::function<void(qint64 elapse
 
 int main(int argc, char *argv[])
 {
+    if (const int status = qv::bench::HeapRuns::startOrCompare(argv, "stage frame times at 1440x900");
+        status >= 0)
+        return status;
     QGuiApplication app(argc, argv);
     Theme::loadFonts();
     Theme::buildTheme();
@@ -221,10 +220,7 @@ int main(int argc, char *argv[])
                      list->setProperty("contentY", range * (phase < 1 ? phase : 2 - phase));
                  })});
 
-    const Figures &empty = rows.first().figures;
-    printf("| Scene | frames | p50 ms | p95 ms | p99 ms | p95 / empty |\n|---|---|---|---|---|---|\n");
     for (const Row &row : rows)
-        printf("| %s | %d | %.2f | %.2f | %.2f | %.2f |\n", row.name, row.figures.frames, row.figures.p50,
-               row.figures.p95, row.figures.p99, empty.p95 > 0 ? row.figures.p95 / empty.p95 : 0.0);
+        qv::bench::HeapRuns::report(row.name, row.figures);
     return 0;
 }

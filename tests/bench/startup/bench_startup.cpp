@@ -1,6 +1,8 @@
-// Start to first frame and peak memory of the program beside a minimal Qt Quick window, each started afresh
-// several times in turn in the same run: signed out, and signed in while its backend refuses or never
-// answers. Times are taken from spawn to the "first frame" line; peak memory is the child's maximum RSS.
+// Start to first frame, minor page faults and peak memory of the program beside a minimal Qt Quick window,
+// each started afresh several times in turn in the same run: signed out, and signed in while its backend
+// refuses or never answers; each of the program's cases also with its start-up heap layout switched off
+// (QV_STARTUP_HEAP=off). Times are taken from spawn to the "first frame" line; faults and peak memory are the
+// child's own, over its whole run.
 // Needs a display and an unlocked keyring on a session bus: use run-startup-bench next to this file.
 #include "core/appconfig.h"
 #include "core/platform/platform.h"
@@ -52,12 +54,13 @@ struct Case {
     std::string program;
     StoredSession session;
     Backend backend;
-    bool before = false; // an earlier build of the program, given with --before
+    bool heapOff = false; // started with QV_STARTUP_HEAP=off
 };
 
 struct Run {
     std::optional<double> firstFrameMs;
     double peakMb = 0;
+    long minorFaults = 0;
     QString failure;
     QStringList output;
     int connections = 0;
@@ -171,19 +174,23 @@ bool prepareSession(StoredSession session)
     return QCoro::waitFor(storeSession(text));
 }
 
-std::vector<std::string> childEnvironment(int settleMs)
+std::vector<std::string> childEnvironment(int settleMs, bool heapOff)
 {
-    const std::string marker = "QV_EXIT_AFTER_FIRST_FRAME=";
+    const std::string exitMarker = "QV_EXIT_AFTER_FIRST_FRAME=";
+    const std::string heapMarker = "QV_STARTUP_HEAP=";
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e) {
-        if (std::strncmp(*e, marker.c_str(), marker.size()) != 0)
+        if (std::strncmp(*e, exitMarker.c_str(), exitMarker.size()) != 0 &&
+            std::strncmp(*e, heapMarker.c_str(), heapMarker.size()) != 0)
             env.emplace_back(*e);
     }
-    env.push_back(marker + std::to_string(settleMs));
+    env.push_back(exitMarker + std::to_string(settleMs));
+    if (heapOff)
+        env.push_back(heapMarker + "off");
     return env;
 }
 
-Run startOnce(const char *program, const Options &options)
+Run startOnce(const char *program, bool heapOff, const Options &options)
 {
     Run run;
     int fds[2];
@@ -195,7 +202,7 @@ Run startOnce(const char *program, const Options &options)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    std::vector<std::string> env = childEnvironment(options.settleMs);
+    std::vector<std::string> env = childEnvironment(options.settleMs, heapOff);
     std::vector<char *> envp;
     for (std::string &e : env)
         envp.push_back(e.data());
@@ -256,6 +263,7 @@ Run startOnce(const char *program, const Options &options)
     while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    run.minorFaults = usage.ru_minflt;
     if (timedOut)
         run.failure = QStringLiteral("no first frame within %1 ms").arg(options.timeoutMs);
     else if (WIFSIGNALED(status))
@@ -277,6 +285,7 @@ double median(std::vector<double> values)
 struct Summary {
     std::vector<double> ms;
     std::vector<double> mb;
+    std::vector<double> faults;
     std::vector<double> connections;
     int failures = 0;
     QString lastFailure;
@@ -364,13 +373,18 @@ int main(int argc, char *argv[])
         cases.push_back({"program, token expired, backend silent", QV_BENCH_PROGRAM, StoredSession::Expired,
                          Backend::Silent});
     }
+    const size_t programCases = cases.size();
+    for (size_t i = 1; i < programCases; ++i) {
+        Case off = cases[i];
+        off.name += ", heap off";
+        off.heapOff = true;
+        cases.push_back(off);
+    }
     if (!options.before.empty()) {
-        const size_t programCases = cases.size();
         for (size_t i = 1; i < programCases; ++i) {
             Case earlier = cases[i];
             earlier.name = "before: " + earlier.name;
             earlier.program = options.before;
-            earlier.before = true;
             cases.push_back(earlier);
         }
     }
@@ -395,7 +409,7 @@ int main(int argc, char *argv[])
                 for (const quint16 port : ports)
                     silent.push_back(std::make_unique<SilentListener>(port));
             }
-            Run run = startOnce(c.program.c_str(), options);
+            Run run = startOnce(c.program.c_str(), c.heapOff, options);
             for (const auto &listener : silent)
                 run.connections += listener->takeConnections();
             silent.clear();
@@ -410,27 +424,34 @@ int main(int argc, char *argv[])
             if (run.firstFrameMs) {
                 s.ms.push_back(*run.firstFrameMs);
                 s.mb.push_back(run.peakMb);
+                s.faults.push_back(double(run.minorFaults));
                 s.connections.push_back(run.connections);
             }
         }
     }
     prepareSession(StoredSession::None);
 
-    std::printf("\n%-50s %5s %24s %16s\n", "case", "runs", "first frame ms (min-max)", "peak RSS MB");
-    std::vector<std::optional<std::pair<double, double>>> medians;
+    std::printf("\n%-50s %5s %24s %13s %12s\n", "case", "runs", "first frame ms (min-max)", "minor faults",
+                "peak RSS MB");
+    struct Medians {
+        double ms;
+        double mb;
+        double faults;
+    };
+    std::vector<std::optional<Medians>> medians;
     for (size_t i = 0; i < cases.size(); ++i) {
         const Summary &s = summaries[i];
         if (s.ms.empty()) {
             medians.emplace_back();
-            std::printf("%-50s %5d %24s %16s\n", cases[i].name.c_str(), 0, "no first frame", "-");
+            std::printf("%-50s %5d %24s %13s %12s\n", cases[i].name.c_str(), 0, "no first frame", "-", "-");
         } else {
-            medians.emplace_back(std::pair{median(s.ms), median(s.mb)});
+            medians.emplace_back(Medians{median(s.ms), median(s.mb), median(s.faults)});
             const QString range = QStringLiteral("%1 (%2-%3)")
-                                      .arg(medians.back()->first, 0, 'f', 0)
+                                      .arg(medians.back()->ms, 0, 'f', 0)
                                       .arg(*std::min_element(s.ms.begin(), s.ms.end()), 0, 'f', 0)
                                       .arg(*std::max_element(s.ms.begin(), s.ms.end()), 0, 'f', 0);
-            std::printf("%-50s %5zu %24s %16.1f\n", cases[i].name.c_str(), s.ms.size(), qPrintable(range),
-                        medians.back()->second);
+            std::printf("%-50s %5zu %24s %13.0f %12.1f\n", cases[i].name.c_str(), s.ms.size(),
+                        qPrintable(range), medians.back()->faults, medians.back()->mb);
         }
         if (cases[i].backend == Backend::Silent && !s.connections.empty())
             std::printf("    connections to the silent backend per run: %.0f (median)\n",
@@ -446,15 +467,24 @@ int main(int argc, char *argv[])
     std::printf("\nMedians against the minimal window (time, memory):\n");
     for (size_t i = 1; i < cases.size(); ++i) {
         if (medians[0] && medians[i]) {
-            std::printf("  %-48s x%.2f  x%.2f\n", cases[i].name.c_str(), medians[i]->first / medians[0]->first,
-                        medians[i]->second / medians[0]->second);
+            std::printf("  %-48s x%.2f  x%.2f\n", cases[i].name.c_str(), medians[i]->ms / medians[0]->ms,
+                        medians[i]->mb / medians[0]->mb);
         }
     }
-    if (cases.size() > 2 && medians[1]) {
+    if (programCases > 2 && medians[1]) {
         std::printf("Signed in against signed out (time):\n");
-        for (size_t i = 2; i < cases.size(); ++i) {
-            if (medians[i] && !cases[i].before)
-                std::printf("  %-48s x%.2f\n", cases[i].name.c_str(), medians[i]->first / medians[1]->first);
+        for (size_t i = 2; i < programCases; ++i) {
+            if (medians[i])
+                std::printf("  %-48s x%.2f\n", cases[i].name.c_str(), medians[i]->ms / medians[1]->ms);
+        }
+    }
+    std::printf("Start-up heap off against on (time, minor faults, memory):\n");
+    for (size_t i = 1; i < programCases; ++i) {
+        const size_t off = programCases + i - 1;
+        if (medians[i] && medians[off] && medians[i]->faults > 0) {
+            std::printf("  %-48s x%.2f  x%.2f  x%.2f\n", cases[i].name.c_str(),
+                        medians[off]->ms / medians[i]->ms, medians[off]->faults / medians[i]->faults,
+                        medians[off]->mb / medians[i]->mb);
         }
     }
     int failures = 0;

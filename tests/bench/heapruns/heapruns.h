@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// A frame-time bench measured twice, each time in a fresh process of its own: with the heap laid out for
+// start-up as the program lays it out, and with that layout switched off (QV_STARTUP_HEAP=off). The first
+// call in the bench's `main` decides which process this is; the measuring process reports its scenes here and
+// the first one prints both runs' figures side by side, with each run's peak memory and minor page faults.
+namespace qv::bench {
+
+struct SceneFigures {
+    double p50 = 0;
+    double p95 = 0;
+    double p99 = 0;
+    int frames = 0;
+};
+
+class HeapRuns {
+public:
+    // In the measuring process: lays the heap out (unless switched off) and returns -1, so the bench goes on.
+    // In the first process: starts the two measuring runs with the same arguments, prints their table under
+    // the title (each scene's p95 also against the first scene's) and returns the exit status for `main`.
+    static int startOrCompare(char *argv[], const char *title);
+
+    // The measuring process's figures for one scene, in the order they were taken.
+    static void report(const char *scene, const SceneFigures &figures);
+};
+
+} // namespace qv::bench
