@@ -300,15 +300,22 @@ private slots:
         QVERIFY(tabTo(*app, "batch.b-math-ev", 12));
         app->key(Qt::Key_Return);
         QVERIFY(app->find("batch.b-math-ev")->property("checked").toBool());
-        // Auto settings by keyboard: both switches on, then a chip.
+        // Auto settings by keyboard: each switch flips on its key, and the start request carries the end state.
+        const auto checked = [&](const char *name) { return app->find(name)->property("checked").toBool(); };
         QVERIFY(tabTo(*app, "auto.reveal.switch", 12));
-        if (!app->find("auto.reveal.switch")->property("checked").toBool())
-            app->key(Qt::Key_Space);
+        QVERIFY(checked("auto.reveal.switch"));
+        app->key(Qt::Key_Space);
+        QTRY_VERIFY(!checked("auto.reveal.switch"));
         QVERIFY(tabTo(*app, "auto.next.switch", 4));
-        if (!app->find("auto.next.switch")->property("checked").toBool())
-            app->key(Qt::Key_Return);
-        QVERIFY(app->find("auto.reveal.switch")->property("checked").toBool());
-        QVERIFY(app->find("auto.next.switch")->property("checked").toBool());
+        QVERIFY(checked("auto.next.switch"));
+        app->key(Qt::Key_Return);
+        QTRY_VERIFY(!checked("auto.next.switch"));
+        QTRY_VERIFY(!app->shows("auto.pause.15"));
+        app->key(Qt::Key_Space);
+        QTRY_VERIFY(checked("auto.next.switch"));
+        QTRY_VERIFY(app->shows("auto.pause.15"));
+        QCOMPARE(focusedName(*app), QStringLiteral("auto.next.switch"));
+        QVERIFY(!checked("auto.reveal.switch"));
         QVERIFY(tabTo(*app, "auto.pause.15", 12));
         app->key(Qt::Key_Space);
         QVERIFY(app->find("auto.pause.15")->property("selected").toBool());
@@ -319,7 +326,7 @@ private slots:
         const LiveRun *run = newRunOf(mixedTest, before);
         QVERIFY(run);
         QCOMPARE(run->batchNames, (QStringList{"Morning A", "Evening"}));
-        QVERIFY(run->autoSettings.autoReveal);
+        QVERIFY(!run->autoSettings.autoReveal);
         QVERIFY(run->autoSettings.autoNext);
         QCOMPARE(run->autoSettings.revealSeconds, 15);
     }
