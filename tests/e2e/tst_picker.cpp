@@ -1,5 +1,6 @@
 // The audience picker driven through the real program against the demo backend: from a tile's "Start" to
 // the run's route, by mouse and by keyboard alone, and a start the backend refuses.
+#include "a11ytree.h"
 #include "appdriver.h"
 #include "fakeplatform.h"
 #include "demosession.h"
@@ -206,6 +207,70 @@ private slots:
         QCOMPARE(QSet<QString>(run->invited.begin(), run->invited.end()), expected);
         QCOMPARE(run->batchNames, (QStringList{"Morning A", "Evening"}));
         QCOMPARE(runArgsOnTop(*app).invited, int(expected.size()));
+    }
+
+    // Each course's card is headed by its label and offers "Select all" for its batches, "Clear" once all
+    // are picked; neither touches another course's batches.
+    void selectAllAndClearByCourse()
+    {
+        auto app = signedInApp();
+        QVERIFY(openPicker(*app, mixedTest));
+        app->click("audience.batches");
+        QTRY_VERIFY(app->shows("group.2.toggle"));
+        a11y::activate();
+        QStringList headings = a11y::names(app->view(), QAccessible::Heading);
+        const QStringList courses{QStringLiteral("Physics · Class 11"), QStringLiteral("Chemistry · Class 11"),
+                                  QStringLiteral("Mathematics · Class 11")};
+        headings.removeIf([&](const QString &h) { return !courses.contains(h); });
+        QCOMPARE(headings, courses);
+
+        const QStringList physics{"batch.b-phy-ma", "batch.b-phy-mb", "batch.b-phy-ev"};
+        const QStringList maths{"batch.b-math-ma", "batch.b-math-ev"};
+        const auto picked = [&](const QStringList &rows) {
+            QStringList on;
+            for (const QString &row : rows) {
+                if (app->find(row)->property("checked").toBool())
+                    on << row;
+            }
+            return on;
+        };
+        const auto action = [&](const char *toggle) { return app->text(QLatin1String(toggle)); };
+        QCOMPARE(action("group.0.toggle"), QStringLiteral("Select all"));
+        QCOMPARE(app->find("group.0.toggle")->property("accessibleName").toString(),
+                 QStringLiteral("Select all, Physics · Class 11"));
+
+        app->click("group.0.toggle");
+        QTRY_COMPARE(picked(physics), physics);
+        QCOMPARE(action("group.0.toggle"), QStringLiteral("Clear"));
+        QCOMPARE(action("group.2.toggle"), QStringLiteral("Select all"));
+        app->click("group.2.toggle");
+        QTRY_COMPARE(picked(maths), maths);
+        QTRY_VERIFY(app->text("audience.summary").startsWith(QStringLiteral("5 batches · ")));
+
+        // One batch unpicked by hand: the card offers "Select all" again, which picks just that one back.
+        app->click("batch.b-phy-mb");
+        QTRY_COMPARE(action("group.0.toggle"), QStringLiteral("Select all"));
+        app->click("group.0.toggle");
+        QTRY_COMPARE(picked(physics), physics);
+        app->click("group.0.toggle");
+        QTRY_VERIFY(picked(physics).isEmpty());
+        QCOMPARE(picked(maths), maths);
+        QVERIFY(!app->find("batch.b-chem-we")->property("checked").toBool());
+        QCOMPARE(action("group.0.toggle"), QStringLiteral("Select all"));
+        QCOMPARE(action("group.2.toggle"), QStringLiteral("Clear"));
+
+        const QSet<QString> before = runIdsOf(mixedTest);
+        app->click("batches.open");
+        QTRY_VERIFY_WITH_TIMEOUT(app->container()->router()->location().startsWith("/run/"), 10000);
+        const LiveRun *run = newRunOf(mixedTest, before);
+        QVERIFY(run);
+        QCOMPARE(run->batchNames, (QStringList{"Morning A", "Evening"}));
+        QSet<QString> expected;
+        for (const DemoBatch &b : m_backend->world().batches) {
+            if (b.courseId == QLatin1String("crs-math11"))
+                expected.unite(QSet<QString>(b.studentIds.begin(), b.studentIds.end()));
+        }
+        QCOMPARE(QSet<QString>(run->invited.begin(), run->invited.end()), expected);
     }
 
     void aRefusedStartShowsTheErrorAndKeepsTheChoices()
