@@ -3,8 +3,13 @@
 #include "api/livetestapi.h"
 #include "api/messageof.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <variant>
+
+namespace {
+Q_LOGGING_CATEGORY(lcRun, "qv.live.run")
+}
 
 namespace qv {
 
@@ -36,6 +41,7 @@ void RunController::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    m_waiting.reset();
     if (!m_hub)
         return;
     QObject::disconnect(m_hub->events(), nullptr, this, nullptr);
@@ -50,42 +56,42 @@ void RunController::connect()
 void RunController::next()
 {
     const int index = m_state.question ? m_state.question->index + 1 : 0;
-    _act([hub = m_hub.get(), id = m_args.sessionId, index] { return hub->showQuestion(id, index); });
+    _act([hub = m_hub.get(), id = m_args.sessionId, index] { return hub->showQuestion(id, index); }, "ShowQuestion");
 }
 
 void RunController::lock()
 {
-    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->lock(id); });
+    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->lock(id); }, "Lock");
 }
 
 void RunController::reveal()
 {
-    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->reveal(id); });
+    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->reveal(id); }, "Reveal");
 }
 
 void RunController::finish()
 {
-    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->finish(id); });
+    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->finish(id); }, "Finish", WhileBusy::Waits);
 }
 
 void RunController::cancel()
 {
-    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->cancel(id); });
+    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->cancel(id); }, "Cancel", WhileBusy::Waits);
 }
 
 void RunController::pauseAuto()
 {
-    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->pauseAuto(id); });
+    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->pauseAuto(id); }, "PauseAuto");
 }
 
 void RunController::resumeAuto()
 {
-    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->resumeAuto(id); });
+    _act([hub = m_hub.get(), id = m_args.sessionId] { return hub->resumeAuto(id); }, "ResumeAuto");
 }
 
 void RunController::sendAgain()
 {
-    _act([this] { return _inviteAgain(); });
+    _act([this] { return _inviteAgain(); }, "InviteAgain");
 }
 
 void RunController::clearError()
@@ -113,10 +119,24 @@ QCoro::Task<void> RunController::_connect()
         setState(m_state.copyWith({.online = false, .error = messageOf(failure)}));
 }
 
-QCoro::Task<void> RunController::_act(Command command)
+QCoro::Task<void> RunController::_act(Command command, const char *name, WhileBusy whileBusy)
 {
-    if (!isAlive() || !m_hub || m_state.busy)
+    if (!isAlive() || !m_hub)
         co_return;
+    if (m_state.busy) {
+        if (whileBusy == WhileBusy::NotSent) {
+            qCInfo(lcRun) << name << "not sent: another command is under way";
+            co_return;
+        }
+        if (m_waiting)
+            qCInfo(lcRun) << m_waiting->name << "given up for" << name << "while a command is under way";
+        const bool wasWaiting = m_waiting.has_value();
+        m_waiting = WaitingCommand{std::move(command), name};
+        qCInfo(lcRun) << name << "waits for the command under way";
+        if (!wasWaiting)
+            emit commandWaitingChanged();
+        co_return;
+    }
     setState(m_state.copyWith({.busy = true, .clearError = true}));
     const quint64 ticket = ++m_lastCommand;
     QPointer<RunController> self(this);
@@ -171,6 +191,21 @@ void RunController::setState(RunState state)
         return;
     m_state = std::move(state);
     emit stateChanged();
+    if (!m_state.busy && m_waiting && isAlive())
+        startWaiting();
+}
+
+void RunController::startWaiting()
+{
+    const WaitingCommand waiting = std::move(*m_waiting);
+    m_waiting.reset();
+    emit commandWaitingChanged();
+    // A run that ended meanwhile (the backend's auto mode, another host) has nothing left to cancel or end.
+    if (m_state.phase == RunPhase::Finished || m_state.phase == RunPhase::Cancelled) {
+        qCInfo(lcRun) << waiting.name << "not sent: the run has ended";
+        return;
+    }
+    _act(waiting.command, waiting.name);
 }
 
 } // namespace qv

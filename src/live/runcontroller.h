@@ -16,14 +16,16 @@ class LiveTestApi;
 
 // Drives one hosted run: owns the run's hub client, joins the run as host, folds the hub's events into the
 // state and carries out the teacher's commands. Commands complete later and never fail towards the caller:
-// a failure ends as the state's error. One command at a time; a command given while another is under way is
-// dropped.
+// a failure ends as the state's error. One command at a time: a cancel or finish given while another command
+// is under way waits for it and then goes (the teacher has confirmed it); any other command given meanwhile is
+// not sent, and the debug log says so (the stage disables its controls while busy).
 class RunController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Given out by the container")
     Q_PROPERTY(qv::RunState state READ state NOTIFY stateChanged)
     Q_PROPERTY(qv::RunArgs args READ args CONSTANT)
+    Q_PROPERTY(bool commandWaiting READ commandWaiting NOTIFY commandWaitingChanged)
 
 public:
     // Makes a new hub client with no connection.
@@ -35,6 +37,8 @@ public:
 
     const RunState &state() const { return m_state; }
     const RunArgs &args() const { return m_args; }
+    // A cancel or finish waits for the command under way.
+    bool commandWaiting() const { return m_waiting.has_value(); }
 
     // Joins the run as host and merges the snapshot; on failure keeps the phase, goes offline and shows the
     // message. Also the retry while connecting. Not held back by a command under way.
@@ -58,13 +62,21 @@ public:
 
 signals:
     void stateChanged();
+    void commandWaitingChanged();
 
 private:
     using Command = std::function<QCoro::Task<void>()>;
+    // Whether a command given while another is under way waits for it or is not sent.
+    enum class WhileBusy { NotSent, Waits };
+    struct WaitingCommand {
+        Command command;
+        const char *name;
+    };
 
     RunState build(HubFactory hubFactory);
     QCoro::Task<void> _connect();
-    QCoro::Task<void> _act(Command command);
+    QCoro::Task<void> _act(Command command, const char *name, WhileBusy whileBusy = WhileBusy::NotSent);
+    void startWaiting();
     QCoro::Task<void> _inviteAgain();
     void _onEvent(const HostEvent &event);
     void setState(RunState state);
@@ -75,6 +87,7 @@ private:
     std::unique_ptr<LiveTestHostHub> m_hub;
     RunState m_state;
     quint64 m_lastCommand = 0; // the command that `busy` stands for
+    std::optional<WaitingCommand> m_waiting;
     bool m_disposed = false;
 };
 

@@ -17,10 +17,13 @@
 #include "liverun.h"
 #include "runengine.h"
 #include "signalrhub.h"
+#include "signalrhuberror.h"
 #include "store/securekeyvaluestore.h"
 #include "store/settingscontroller.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
+#include <QPromise>
 #include <QTest>
 
 using namespace qv;
@@ -35,6 +38,16 @@ QCoro::Task<LiveTestSession> startRun(LiveTestApi *api, QString testId,
 {
     LiveTestSession session = co_await api->start(testId, autoSettings, true);
     co_return session;
+}
+
+// The backend's "Reveal", answered only once the gate opens: a reveal that is still under way.
+QCoro::Task<QJsonValue> heldReveal(demo::RunEngine *engine, QFuture<void> gate, SignalrHubCall call)
+{
+    co_await gate;
+    const demo::RunEngine::Outcome outcome = engine->reveal(call.user, call.arguments.at(0).toString());
+    if (!outcome.ok())
+        throw SignalrHubError(outcome.error);
+    co_return QJsonValue(QJsonValue::Null);
 }
 
 QCoro::Task<QList<LiveTestSession>> pastRuns(LiveTestApi *api)
@@ -332,6 +345,53 @@ private slots:
         answer(*app, true);
         QVERIFY(waitShows(*app, "show"));
         QCOMPARE(backendRun(session.id)->status, demo::LiveRun::Status::Finished);
+    }
+
+    void aCancelConfirmedWhileARevealIsUnderWayStillCancels()
+    {
+        startBackend(0, 1);
+        QPromise<void> gate;
+        gate.start();
+        demo::RunEngine *engine = &m_backend->engine();
+        m_backend->hub().addAsyncMethod("Reveal", [engine, future = gate.future()](SignalrHubCall call) {
+            return heldReveal(engine, future, std::move(call));
+        });
+        auto app = signedInApp();
+        const LiveTestSession session = openNewRun(*app, everyType);
+        QVERIFY(waitShows(*app, "lobby.start"));
+        QTest::qWait(400);
+        app->click("lobby.start");
+        QVERIFY(waitShows(*app, "question.reveal"));
+        QTest::qWait(400);
+
+        app->click("question.reveal");
+        QVERIFY(QTest::qWaitFor([&] { return app->find("question.reveal")->property("busy").toBool(); }, 5000));
+        app->click("stage.close");
+        QVERIFY(waitText(*app, "confirm.title", l10n().cancelTestTitle()));
+        answer(*app, true);
+        // The cancel waits for the reveal, and the bar shows it waiting.
+        QVERIFY(app->find("stage.close")->property("busy").toBool());
+        QVERIFY(!app->find("stage.menu")->isEnabled());
+        QCOMPARE(backendRun(session.id)->status, demo::LiveRun::Status::Running);
+
+        gate.finish();
+        QVERIFY(waitShows(*app, "cancelled.panel"));
+        QCOMPARE(backendRun(session.id)->status, demo::LiveRun::Status::Cancelled);
+        QVERIFY(!app->find("stage.close")->property("busy").toBool());
+    }
+
+    void theMenuButtonSaysWhatItsMenuHolds()
+    {
+        startBackend(0, 1);
+        auto app = signedInApp();
+        openNewRun(*app, everyType);
+        QVERIFY(waitShows(*app, "lobby.start"));
+        QCOMPARE(app->find("stage.menu")->property("accessibleName").toString(), l10n().cancelTest());
+        QTest::qWait(400);
+        app->click("lobby.start");
+        QVERIFY(waitShows(*app, "question.reveal"));
+        QCOMPARE(app->find("stage.menu")->property("accessibleName").toString(),
+                 l10n().endTestNow() + ", " + l10n().cancelTest());
     }
 
     void aDroppedHubShowsReconnectingAndRecovers()

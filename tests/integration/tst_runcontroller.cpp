@@ -7,6 +7,7 @@
 #include "core/serverclock.h"
 #include "live/signalr/hubconnection.h"
 #include "live/signalrhosthub.h"
+#include "support/logcapture.h"
 #include "support/scriptedhttpserver.h"
 #include "support/scriptedlivetesthub.h"
 
@@ -161,6 +162,79 @@ private slots:
         m_controller->lock(); // sent after anything sent before it
         QTRY_COMPARE(m_hub->count("Lock"), 2);
         QCOMPARE(m_hub->count("Reveal"), 0);
+    }
+
+    // A cancel or finish is given only after the teacher confirmed it: given while another command is under
+    // way, it waits for that one and then goes; anything else given meanwhile is not sent, and says so.
+    void aConfirmedCancelOrFinishWaitsForTheCommandUnderWay_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("endedByEvent"); // the under-way command ends by its event, not its reply
+        QTest::newRow("cancel after the reply") << "Cancel" << false;
+        QTest::newRow("finish after the reply") << "Finish" << false;
+        QTest::newRow("cancel after the event") << "Cancel" << true;
+    }
+
+    void aConfirmedCancelOrFinishWaitsForTheCommandUnderWay()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, endedByEvent);
+        joinLobby();
+        m_hub->send("question", {json(R"({"id": "q1", "index": 0})")});
+        QTRY_COMPARE(m_controller->state().phase, RunPhase::Question);
+        QSignalSpy waiting(m_controller.get(), &RunController::commandWaitingChanged);
+        LogCapture log;
+
+        m_hub->held.insert("Reveal");
+        m_controller->reveal();
+        QTRY_COMPARE(m_hub->waiting("Reveal"), 1);
+        if (method == "Cancel")
+            m_controller->cancel();
+        else
+            m_controller->finish();
+        m_controller->lock(); // not sent: the stage offers it only while nothing is under way
+        QVERIFY(m_controller->commandWaiting());
+        QCOMPARE(waiting.count(), 1);
+        QVERIFY(log.lines.contains(method + " waits for the command under way"));
+        QVERIFY(log.lines.contains("Lock not sent: another command is under way"));
+        QTest::qWait(100);
+        QCOMPARE(m_hub->count(method), 0);
+
+        m_hub->held.remove("Reveal");
+        if (endedByEvent)
+            m_hub->send("revealed", {json(R"({"questionId": "q1", "correctOptionIds": []})")});
+        else
+            m_hub->release("Reveal");
+        QTRY_COMPARE(m_hub->count(method), 1);
+        QCOMPARE(m_hub->callsTo(method).first().arguments, QJsonArray{"s-1"});
+        QVERIFY(!m_controller->commandWaiting());
+        QCOMPARE(waiting.count(), 2);
+        QTRY_VERIFY(!m_controller->state().busy);
+        m_hub->release("Reveal");
+        QCOMPARE(m_hub->count("Lock"), 0);
+        QVERIFY(m_controller->state().errorText().isEmpty());
+    }
+
+    void aWaitingCancelIsNotSentOnceTheRunHasEnded()
+    {
+        joinLobby();
+        m_hub->held.insert("ShowQuestion");
+        m_controller->next();
+        QTRY_COMPARE(m_hub->waiting("ShowQuestion"), 1);
+        m_controller->finish();
+        m_controller->cancel(); // the later confirmation takes the waiting place
+        QVERIFY(m_controller->commandWaiting());
+        LogCapture log;
+
+        // Another host ends the run meanwhile.
+        m_hub->send("cancelled", {QJsonObject{}});
+        QTRY_COMPARE(m_controller->state().phase, RunPhase::Cancelled);
+        QVERIFY(!m_controller->commandWaiting());
+        QVERIFY(log.lines.contains("Cancel not sent: the run has ended"));
+        m_hub->release("ShowQuestion");
+        QTest::qWait(100);
+        QCOMPARE(m_hub->count("Cancel"), 0);
+        QCOMPARE(m_hub->count("Finish"), 0);
     }
 
     void aFailedFirstJoinCanBeRetried()

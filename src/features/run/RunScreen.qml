@@ -56,6 +56,7 @@ Stage {
         online: stage.barOnline
         menuEndTest: stage.menuEndTest
         menuCancel: stage.menuCancel
+        commandWaiting: stage.commandWaiting
         autoStatus: stage.showsAutoStatus ? autoStatusStrip : null
         onCloseClicked: stage.closePressed()
         onEndTestClicked: stage.finishEarly()

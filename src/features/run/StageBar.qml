@@ -12,6 +12,9 @@ Item {
     property bool online: true
     property bool menuEndTest: false
     property bool menuCancel: false
+    // A confirmed cancel or end waits for the command under way: close and the menu show it and take no
+    // second one.
+    property bool commandWaiting: false
     // The auto status strip, or null; it takes twice the title's share of the free width.
     property Component autoStatus: null
     readonly property alias fullScreen: fullScreenButton
@@ -33,6 +36,8 @@ Item {
             objectName: "stage.close"
             iconName: "close"
             text: L10n.closeButton
+            busy: bar.commandWaiting
+            enabled: !bar.commandWaiting
             anchors.verticalCenter: parent.verticalCenter
             onClicked: bar.closeClicked()
         }
@@ -102,8 +107,11 @@ Item {
             visible: bar.menuEndTest || bar.menuCancel
             iconName: "more_vert"
             iconSize: 30
-            text: L10n.cancelTest
-            Accessible.name: bar.menuEndTest ? L10n.endTestNow + ", " + L10n.cancelTest : L10n.cancelTest
+            // Its tooltip and name say what the menu holds.
+            text: bar.menuEndTest && bar.menuCancel ? L10n.endTestNow + ", " + L10n.cancelTest
+                : bar.menuEndTest ? L10n.endTestNow : L10n.cancelTest
+            busy: bar.commandWaiting
+            enabled: !bar.commandWaiting
             anchors.verticalCenter: parent.verticalCenter
             onClicked: menu.open()
 

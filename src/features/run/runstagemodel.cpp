@@ -52,10 +52,19 @@ void RunStageModel::setController(QObject *controller)
     if (m_controller)
         disconnect(m_controller, nullptr, this, nullptr);
     m_controller = controller;
-    if (RunController *run = this->controller())
+    if (RunController *run = this->controller()) {
         connect(run, &RunController::stateChanged, this, &RunStageModel::follow);
+        connect(run, &RunController::commandWaitingChanged, this, &RunStageModel::commandWaitingChanged);
+    }
     emit controllerChanged();
+    emit commandWaitingChanged();
     follow();
+}
+
+bool RunStageModel::commandWaiting() const
+{
+    const RunController *run = controller();
+    return run && run->commandWaiting();
 }
 
 void RunStageModel::follow()

@@ -32,6 +32,7 @@ class RunStageModel : public QObject {
     Q_PROPERTY(bool nextIsFinish READ nextIsFinish NOTIFY stateChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     Q_PROPERTY(bool asking READ asking NOTIFY askingChanged)
+    Q_PROPERTY(bool commandWaiting READ commandWaiting NOTIFY commandWaitingChanged)
 
 public:
     enum class Body { ConnectError, Connecting, Lobby, Question, Results, NoResults, Cancelled };
@@ -55,6 +56,8 @@ public:
     bool busy() const { return m_state.busy; }
     // A confirmation of ours is open: keys wait for its answer.
     bool asking() const { return m_asking; }
+    // A confirmed cancel or end waits for the command under way; the bar takes no second one meanwhile.
+    bool commandWaiting() const;
 
     // Asks "Cancel this test?"; cancels only on confirmation.
     Q_INVOKABLE void cancel();
@@ -75,6 +78,7 @@ signals:
     void controllerChanged();
     void stateChanged();
     void askingChanged();
+    void commandWaitingChanged();
     // F5 / Escape on the stage.
     void fullScreenWanted(bool fullScreen);
 
