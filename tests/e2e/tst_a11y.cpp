@@ -9,13 +9,13 @@
 #include "api/livetestapi.h"
 #include "api/livetestsession.h"
 #include "core/platform/platform.h"
-#include "nav/router.h"
-#include "nav/routes.h"
 #include "demobackend.h"
 #include "demoworld.h"
 #include "l10n/l10n.h"
 #include "live/runargs.h"
 #include "liverun.h"
+#include "nav/router.h"
+#include "nav/routes.h"
 #include "runengine.h"
 #include "store/settingscontroller.h"
 
@@ -57,10 +57,30 @@ private:
         QVERIFY2(m_backend->start(&error), qPrintable(error));
     }
 
-    // Notes what a screen reader could not name on the screen now showing; the test fails at its end with
-    // the whole list.
-    void audit(AppDriver &app, const QString &screen)
+    // A control (or heading, or message) that the screen must offer a screen reader, by role and name.
+    struct Known {
+        Role role;
+        QString name;
+    };
+
+    // Notes what a screen reader could not name on the screen now showing, and which of the screen's known
+    // nodes it cannot find at all: a tree that lacks them (empty, or still the last screen's) has nothing to
+    // audit. The test fails at its end with the whole list.
+    void audit(AppDriver &app, const QString &screen, const QList<Known> &known)
     {
+        const auto missing = [&] {
+            QStringList out;
+            for (const Known &k : known) {
+                if (!a11y::find(app.view(), k.name, k.role))
+                    out << QStringLiteral("%1 \"%2\"")
+                               .arg(QString::fromLatin1(QMetaEnum::fromType<Role>().valueToKey(k.role)),
+                                    k.name);
+            }
+            return out;
+        };
+        if (!QTest::qWaitFor([&] { return missing().isEmpty(); }, 10000))
+            m_offenders << screen + QStringLiteral(": a screen reader finds no ") +
+                               missing().join(QStringLiteral(", "));
         // Let entrances and layouts settle, so the tree is the one the teacher meets.
         QTest::qWait(300);
         for (const QString &offender : a11y::unnamedControls(app.view()))
@@ -76,12 +96,14 @@ private:
         const QStringList round = start > 0 ? reading.mid(start) + reading.first(start) : reading;
         if (tabbed != round)
             m_offenders << QStringLiteral("%1: Tab goes %2, reading goes %3")
-                               .arg(screen, tabbed.join(QStringLiteral(" > ")), reading.join(QStringLiteral(" > ")));
+                               .arg(screen, tabbed.join(QStringLiteral(" > ")),
+                                    reading.join(QStringLiteral(" > ")));
     }
 
     void verifyAudit()
     {
-        QVERIFY2(m_offenders.isEmpty(), qPrintable(QStringLiteral("\n") + m_offenders.join(QLatin1Char('\n'))));
+        QVERIFY2(m_offenders.isEmpty(),
+                 qPrintable(QStringLiteral("\n") + m_offenders.join(QLatin1Char('\n'))));
     }
 
     QAccessibleInterface *named(AppDriver &app, const QString &name, Role role)
@@ -94,10 +116,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        a11y::activate();
-    }
+    void initTestCase() { a11y::activate(); }
 
     void init()
     {
@@ -124,33 +143,52 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(double, textScale);
         startBackend();
+        const QString teacher = m_backend->world().accountByEmail(demoTeacher)->fullName;
         AppDriver app(demoOverrides(*m_backend, textScale), size);
         QVERIFY(waitShows(app, "login.screen"));
-        audit(app, "sign-in");
+        audit(app, "sign-in",
+              {{Role::EditableText, "Email"},
+               {Role::EditableText, "Password"},
+               {Role::Button, "Show password"},
+               {Role::Button, "Sign in"}});
         auditTabOrder(app, "sign-in");
 
         app.signIn(demoTeacher, QStringLiteral("not the password"));
         QVERIFY(waitShows(app, "login.errorBox"));
-        audit(app, "sign-in with an error");
         // The error is read out as an alert.
-        QVERIFY(a11y::find(app.view(), app.text("login.error"), Role::AlertMessage));
+        audit(app, "sign-in with an error",
+              {{Role::AlertMessage, "Wrong email or password."}, {Role::Button, "Sign in"}});
 
         app.signIn(demoTeacher, demo::DemoBackend::demoPassword);
         QVERIFY(QTest::qWaitFor([&] { return !app.findAll("liveTest.start").isEmpty(); }, 10000));
         QVERIFY(QTest::qWaitFor([&] { return !app.find("login.screen"); }, 5000));
-        audit(app, "home, live tests");
+        audit(app, "home, live tests",
+              {{Role::Button, "Refresh"},
+               {Role::Button, teacher},
+               {Role::Button, "Live tests"},
+               {Role::Button, "Past results"},
+               {Role::Button, "All courses"},
+               {Role::Button, "Start Science Olympiad Warm-up"}});
         auditTabOrder(app, "home, live tests");
 
         app.click("home.tab.past");
         QVERIFY(waitShows(app, "pastResults.list"));
-        audit(app, "home, past results");
+        audit(app, "home, past results",
+              {{Role::Button, "Past results"}, {Role::Button, "Science Olympiad Warm-up"}});
 
         app.click("home.account");
         QVERIFY(waitShows(app, "settings.switchCoaching"));
-        audit(app, "settings");
+        audit(app, "settings",
+              {{Role::Button, "Close"},
+               {Role::CheckBox, "Sounds"},
+               {Role::CheckBox, "Sign out after each test"},
+               {Role::Button, "150%"},
+               {Role::Button, "Switch coaching"},
+               {Role::Button, "Sign out"}});
         app.click("settings.switchCoaching");
         QVERIFY(waitShows(app, "coaching.co-lakeside"));
-        audit(app, "coaching picker");
+        audit(app, "coaching picker",
+              {{Role::Button, "Sunrise Coaching Centre"}, {Role::Button, "Lakeside Tutorials"}});
         app.key(Qt::Key_Escape);
         verifyAudit();
     }
@@ -162,14 +200,14 @@ private slots:
         m_backend->world().tests.clear();
         auto app = signedInToDemo(*m_backend);
         QVERIFY(waitShows(*app, "liveTests.empty"));
-        audit(*app, "no live tests");
+        audit(*app, "no live tests", {{Role::Heading, "No live tests yet"}, {Role::Button, "Refresh"}});
 
         // The backend gone: the error pane and its retry.
         m_backend.reset();
         app->click("home.refresh");
         QVERIFY(waitShows(*app, "liveTests.error", 20000));
-        audit(*app, "live tests failed");
-        QVERIFY(a11y::find(app->view(), l10n().tryAgain(), Role::Button));
+        audit(*app, "live tests failed",
+              {{Role::Heading, "Something went wrong"}, {Role::Button, "Try again"}});
         verifyAudit();
     }
 
@@ -180,13 +218,27 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return app->shows("liveTest.lt-mixed"); }, 10000));
         app->click(AppDriver::findBelow(app->find("liveTest.lt-mixed"), "liveTest.start"));
         QVERIFY(waitShows(*app, "picker.content"));
-        audit(*app, "audience picker");
+        audit(*app, "audience picker",
+              {{Role::Button, "Back to live tests"},
+               {Role::Button, "All students of the courses"},
+               {Role::Button, "Pick batches"},
+               {Role::CheckBox, "Show the answer by itself"},
+               {Role::CheckBox, "Next question by itself"},
+               {Role::Button, "When I press Start"},
+               {Role::Button, "Open lobby and invite"}});
         app->click("audience.whole");
         QVERIFY(waitShows(*app, "audience.courses"));
-        audit(*app, "audience picker, whole course");
+        audit(*app, "audience picker, whole course",
+              {{Role::Button, "Physics · Class 11"},
+               {Role::Button, "Chemistry · Class 11"},
+               {Role::Button, "Mathematics · Class 11"}});
         app->click("audience.batches");
         QVERIFY(waitShows(*app, "batch.b-phy-ma"));
-        audit(*app, "audience picker, batches");
+        audit(*app, "audience picker, batches",
+              {{Role::Heading, "Physics · Class 11"},
+               {Role::Button, "Select all, Physics · Class 11"},
+               {Role::Button, "Morning B, 6 students"},
+               {Role::Button, "Weekend, 6 students"}});
         for (const char *toggle : {"auto.reveal.switch", "auto.next.switch"}) {
             QQuickItem *item = app->find(QString::fromLatin1(toggle));
             QVERIFY(item);
@@ -195,7 +247,7 @@ private slots:
                 app->click(item);
         }
         QVERIFY(waitShows(*app, "auto.pause.8"));
-        audit(*app, "auto panel");
+        audit(*app, "auto panel", {{Role::Button, "8 s"}, {Role::CheckBox, "Next question by itself"}});
         verifyAudit();
     }
 
@@ -210,26 +262,38 @@ private slots:
 
         QVERIFY(waitShows(*app, "lobby.start"));
         QVERIFY(QTest::qWaitFor([&] { return !app->findAll("j-").isEmpty(); }, 10000));
-        audit(*app, "lobby");
+        audit(*app, "lobby",
+              {{Role::Button, "Close"},
+               {Role::Button, "Mute sounds"},
+               {Role::Button, "Full screen"},
+               {Role::Button, "Cancel test"},
+               {Role::Button, "Send again"},
+               {Role::Button, "Start · question 1"}});
         app->click("lobby.start");
         QVERIFY(waitShows(*app, "question.lock"));
-        audit(*app, "question");
+        audit(*app, "question",
+              {{Role::Button, "Lock now"},
+               {Role::Button, "Reveal answer"},
+               {Role::Button, "End test now, Cancel test"}});
         QVERIFY(waitShows(*app, "question.reveal"));
         app->click("question.reveal");
         QVERIFY(waitShows(*app, "question.next"));
-        audit(*app, "reveal");
+        audit(*app, "reveal", {{Role::Heading, "Who answered what"}, {Role::Button, "Next question"}});
 
         app->click("stage.menu");
         QVERIFY(waitShows(*app, "stage.menu.cancel"));
-        audit(*app, "stage menu");
+        audit(*app, "stage menu", {{Role::Button, "End test now, Cancel test"}});
         QTest::qWait(300);
         app->click("stage.menu.cancel");
         QVERIFY(waitShows(*app, "confirm.ok"));
-        audit(*app, "confirmation");
+        audit(*app, "confirmation",
+              {{Role::Heading, "Cancel this test?"},
+               {Role::Button, "Keep going"},
+               {Role::Button, "Cancel test"}});
         QTest::qWait(300);
         app->click("confirm.ok");
         QVERIFY(waitShows(*app, "cancelled.panel"));
-        audit(*app, "cancelled");
+        audit(*app, "cancelled", {{Role::Heading, "Test cancelled"}, {Role::Button, "Back to live tests"}});
         verifyAudit();
     }
 
@@ -242,27 +306,37 @@ private slots:
         QVERIFY(waitShows(*app, "result.nobody"));
         app->click("result.download");
         QVERIFY(QTest::qWaitFor([&] { return app->shows("toast.text"); }, 10000));
-        audit(*app, "report message");
-        QVERIFY(a11y::find(app->view(), app->text("toast.text"), Role::Notification));
+        // A screen reader announces it.
+        audit(*app, "report message",
+              {{Role::Notification, "The report could not be downloaded (HTTP 404)."},
+               {Role::Button, "Download report"}});
         // The message bar sits over the bottom of the screens to come; let it go.
         QVERIFY(QTest::qWaitFor([&] { return !app->shows("toast.text"); }, 15000));
 
-        // In its place (a screen stacked on another would leave the first one's items to be found), a run with
-        // a report.
+        // In its place (a screen stacked on another would leave the first one's items to be found), a run
+        // with a report.
         app->container()->router()->replace(QStringLiteral("/results/run-1003"));
         QVERIFY(waitShows(*app, "result.body"));
         QVERIFY(QTest::qWaitFor([&] { return !app->shows("result.nobody"); }, 5000));
-        audit(*app, "result");
+        audit(*app, "result",
+              {{Role::Button, "Back"},
+               {Role::Button, "Download report"},
+               {Role::Button, "Play results show"},
+               {Role::Table, "Leaderboard"}});
 
         app->container()->router()->push(QStringLiteral("/results/run-1003/show"));
         QVERIFY(waitShows(*app, "show.skip"));
-        audit(*app, "results show");
+        audit(*app, "results show", {{Role::Button, "Skip"}, {Role::Button, "Mute sounds"}});
         app->click("show.skip");
         QVERIFY(waitShows(*app, "show.playAgain"));
-        audit(*app, "results show, done");
+        audit(*app, "results show, done",
+              {{Role::Button, "Play again"},
+               {Role::Button, "Full leaderboard"},
+               {Role::Button, "Report"},
+               {Role::Button, "Close"}});
         app->click("show.fullLeaderboard");
         QVERIFY(waitShows(*app, "leaderboard.dialog.table"));
-        audit(*app, "leaderboard");
+        audit(*app, "leaderboard", {{Role::StaticText, "Leaderboard"}, {Role::Button, "Close"}});
         verifyAudit();
     }
 
@@ -304,7 +378,8 @@ private slots:
         QVERIFY(waitShows(app, "login.screen"));
         // The settings outlive the session.
         QCOMPARE(app.container()->settingsController()->settings().textScale, 1.5);
-        // Signing out forgets the session in the secure store a turn later; let it finish before the store goes.
+        // Signing out forgets the session in the secure store a turn later; let it finish before the store
+        // goes.
         QTest::qWait(200);
     }
 
@@ -313,10 +388,12 @@ private slots:
         startBackend();
         auto app = signedInToDemo(*m_backend);
         const QString title = m_backend->world().test(QStringLiteral("lt-mixed"))->title;
-        QAccessibleInterface *start = named(*app, l10n().startTest() + QLatin1Char(' ') + title, Role::Button);
+        QAccessibleInterface *start =
+            named(*app, l10n().startTest() + QLatin1Char(' ') + title, Role::Button);
         QVERIFY(start);
         // Its visible text stays "Start".
-        QCOMPARE(qobject_cast<QQuickItem *>(start->object())->property("text").toString(), l10n().startTest());
+        QCOMPARE(qobject_cast<QQuickItem *>(start->object())->property("text").toString(),
+                 l10n().startTest());
         QVERIFY(a11y::press(start));
         QVERIFY(waitShows(*app, "picker.content"));
         QCOMPARE(app->text("picker.title"), title);
