@@ -13,12 +13,9 @@ Item {
     property var signOut: null
     property bool onStage: false
 
-    readonly property bool sessionExpired: error !== null && error !== undefined && typeof error === "object"
-                                           && error.sessionExpired === true
-    readonly property string message: sessionExpired ? L10n.sessionExpired
-                                    : error === null || error === undefined ? ""
-                                    : typeof error === "object" ? String(error.message ?? "")
-                                    : String(error)
+    readonly property int kind: ErrorLook.kind(error)
+    readonly property bool sessionExpired: kind === ErrorLook.Kind.SessionExpired
+    readonly property string message: ErrorLook.message(error)
 
     signal retryClicked()
     signal signInClicked()
@@ -35,7 +32,7 @@ Item {
         Icon {
             objectName: "error.icon"
             anchors.horizontalCenter: parent.horizontalCenter
-            name: pane.sessionExpired ? "lock_clock" : "cloud_off"
+            name: ErrorLook.iconName(pane.kind)
             size: 72
             color: pane.onStage ? Theme.stageMuted : Theme.inkFaint
         }
@@ -63,8 +60,8 @@ Item {
         QvButton {
             objectName: pane.sessionExpired ? "error.signIn" : "error.retry"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: pane.sessionExpired ? L10n.signInButton : L10n.tryAgain
-            iconName: pane.sessionExpired ? "" : "refresh"
+            text: ErrorLook.actionText(pane.kind)
+            iconName: ErrorLook.actionIconName(pane.kind)
             onClicked: {
                 if (pane.sessionExpired) {
                     pane.signInClicked()

@@ -8,14 +8,8 @@ Rectangle {
     property real value: 1.0
     signal chosen(real value)
 
-    readonly property var steps: [1.0, 1.25, 1.5, 1.75]
-    readonly property real shown: {
-        for (let i = 0; i < steps.length; ++i) {
-            if (Math.abs(steps[i] - value) < 1e-9)
-                return steps[i]
-        }
-        return 1.0
-    }
+    readonly property var steps: TextSizeSteps.steps
+    readonly property real shown: TextSizeSteps.shown(value)
 
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
@@ -30,11 +24,11 @@ Rectangle {
             model: segments.steps
             Pressable {
                 id: segment
-                selected: Math.abs(segments.shown - modelData) < 1e-9
+                selected: modelData === segments.shown
                 accessibleRole: Accessible.RadioButton
                 accessibleDescription: L10n.textSizeTitle
                 objectName: "settings.textSize." + Math.round(modelData * 100)
-                text: Math.round(modelData * 100) + "%"
+                text: TextSizeSteps.label(modelData)
                 implicitWidth: Math.max(88, label.implicitWidth + 36)
                 implicitHeight: Math.max(52, label.implicitHeight + 22)
                 onClicked: segments.chosen(modelData)

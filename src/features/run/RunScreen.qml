@@ -88,8 +88,7 @@ Stage {
 
         // Two layers take turns: a new view fades in over 350 ms while the last one fades out. The states of
         // one question, and the move to the next question, keep one view.
-        property int current: 0
-        property string shownKey: ""
+        CrossFadeTurns { id: turns }
 
         function layerAt(index) {
             if (index === 0)
@@ -101,17 +100,10 @@ Stage {
         // the stage would switch to the new view before the fade began, so the old view would fade out as a
         // second copy of the new one (two lobbies, two start buttons, for the length of the fade).
         function follow() {
-            const component = componentFor(stage.body)
-            if (shownKey === stage.fadeKey || shownKey === "") {
-                shownKey = stage.fadeKey
-                layerAt(current).sourceComponent = component
-                return
-            }
-            shownKey = stage.fadeKey
-            current = 1 - current
-            layerAt(current).sourceComponent = component
-            fadeEnd.leavingIndex = 1 - current
-            fadeEnd.restart()
+            const before = turns.current
+            layerAt(turns.show(stage.fadeKey)).sourceComponent = componentFor(stage.body)
+            if (turns.current !== before)
+                fadeEnd.restart()
         }
 
         Connections {
@@ -122,12 +114,11 @@ Stage {
 
         Timer {
             id: fadeEnd
-            property int leavingIndex: -1
             interval: 360
             onTriggered: {
-                if (leavingIndex >= 0 && leavingIndex !== bodyArea.current)
-                    bodyArea.layerAt(leavingIndex).sourceComponent = null
-                leavingIndex = -1
+                const gone = turns.finishFade()
+                if (gone >= 0)
+                    bodyArea.layerAt(gone).sourceComponent = null
             }
         }
 
@@ -135,20 +126,20 @@ Stage {
             id: layer0
             objectName: "run.layer0"
             anchors.fill: parent
-            z: bodyArea.current === 0 ? 1 : 0
-            opacity: bodyArea.current === 0 ? 1 : 0
+            z: turns.current === 0 ? 1 : 0
+            opacity: turns.current === 0 ? 1 : 0
             visible: opacity > 0
-            enabled: bodyArea.current === 0
+            enabled: turns.current === 0
             Behavior on opacity { NumberAnimation { duration: 350 } }
         }
         Loader {
             id: layer1
             objectName: "run.layer1"
             anchors.fill: parent
-            z: bodyArea.current === 1 ? 1 : 0
-            opacity: bodyArea.current === 1 ? 1 : 0
+            z: turns.current === 1 ? 1 : 0
+            opacity: turns.current === 1 ? 1 : 0
             visible: opacity > 0
-            enabled: bodyArea.current === 1
+            enabled: turns.current === 1
             Behavior on opacity { NumberAnimation { duration: 350 } }
         }
     }
