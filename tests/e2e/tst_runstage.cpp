@@ -222,6 +222,43 @@ private slots:
         QVERIFY(waitShows(*app, "home.screen"));
     }
 
+    void twoStudentsOfOneNameAreTwoChips()
+    {
+        startBackend(0, 1);
+        const demo::DemoTest *test = m_backend->world().test(everyType);
+        QVERIFY(test);
+        QStringList twins;
+        for (const QString &id : m_backend->world().studentsOfCourses(test->courseIds)) {
+            if (!m_backend->world().students.value(id).joinsOnlyWhenInvitedAgain && twins.size() < 2)
+                twins.append(id);
+        }
+        QCOMPARE(twins.size(), 2);
+        const QString twice = QStringLiteral("Priya Shah");
+        for (const QString &id : twins)
+            m_backend->world().students[id].name = twice;
+        auto app = signedInApp();
+        const LiveTestSession session = openNewRun(*app, everyType);
+        const demo::LiveRun *run = backendRun(session.id);
+        QVERIFY(QTest::qWaitFor([&] { return run->joined.contains(twins.at(0)) && run->joined.contains(twins.at(1)); },
+                                10000));
+        QVERIFY(QTest::qWaitFor([&] { return app->findAll("j-").size() == run->joined.size(); }, 10000));
+        QCOMPARE(app->findAll("j-" + twice).size(), 2);
+
+        QTest::qWait(400);
+        app->click("lobby.start");
+        QVERIFY(waitShows(*app, "question.reveal"));
+        // Every student who joined is in who answered, under an option or under "No answer".
+        revealAndWait(*app);
+        QVERIFY(app->shows("whoAnswered.panel"));
+        const auto named = [&] {
+            const QList<QQuickItem *> chips = app->findAll("whoAnswered.chip");
+            return std::count_if(chips.begin(), chips.end(), [&](QQuickItem *chip) {
+                return chip->property("text").toString().startsWith(twice);
+            });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(named(), 2, 5000);
+    }
+
     void theLobbyOpensFromTheAudiencePicker()
     {
         startBackend(0, 1);

@@ -31,9 +31,16 @@ private slots:
             << QStringList{"Cai", "Asha", "Ben"} << 0 << 1 << 0;
         QTest::newRow("someone leaves") << QStringList{"Asha", "Ben", "Cai"} << QStringList{"Asha", "Cai"}
                                         << QStringList{"Cai", "Asha"} << 0 << 0 << 1;
-        QTest::newRow("a name sent twice shows once")
-            << QStringList{"Asha"} << QStringList{"Asha", "Ben", "Asha"} << QStringList{"Asha", "Ben"} << 1
-            << 0 << 0;
+        // Names only: two students of one name are two rows, the later one its own.
+        QTest::newRow("a second student of the same name is a row of her own")
+            << QStringList{"Asha"} << QStringList{"Asha", "Ben", "Asha"} << QStringList{"Asha", "Ben", "Asha"}
+            << 2 << 0 << 0;
+        QTest::newRow("a third of the name arrives: the two shown stay")
+            << QStringList{"Asha", "Asha"} << QStringList{"Asha", "Asha", "Asha"}
+            << QStringList{"Asha", "Asha", "Asha"} << 1 << 0 << 0;
+        QTest::newRow("one of two of a name leaves: one row goes")
+            << QStringList{"Asha", "Ben", "Asha"} << QStringList{"Ben", "Asha"} << QStringList{"Asha", "Ben"}
+            << 0 << 1 << 1;
         QTest::newRow("everyone gone")
             << QStringList{"Asha", "Ben"} << QStringList{} << QStringList{} << 0 << 0 << 2;
     }

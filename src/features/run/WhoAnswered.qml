@@ -105,6 +105,7 @@ StagePanel {
                                        group.modelData.color.b, 0.14)
                         QvText {
                             id: chipText
+                            objectName: "whoAnswered.chip"
                             anchors.centerIn: parent
                             width: Math.min(implicitWidth, parent.width - 24)
                             role: "bodyMedium"

@@ -6,9 +6,11 @@
 
 namespace qv {
 
-// The lobby's joined names, newest first, as a list whose rows are keyed by name: a new list is applied as
-// removals, moves and inserts, never a reset, so a chip already on screen keeps its delegate and does not
-// play its entrance again; only names not shown before arrive as inserted rows.
+// The lobby's joined names, newest first, as a list whose rows are keyed by name and occurrence: the lobby
+// carries names only, so the second "Priya Shah" to join is her own row (the name's second occurrence, counted
+// from the first to join). A new list is applied as removals, moves and inserts, never a reset, so a chip
+// already on screen keeps its delegate and does not play its entrance again; only students not shown before
+// arrive as inserted rows.
 class JoinedNamesModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -36,6 +38,8 @@ signals:
 private:
     QStringList m_joined;
     QStringList m_rows;
+    QStringList m_keys; // per row: the name and its occurrence
+
 };
 
 } // namespace qv
