@@ -7,9 +7,6 @@ Rectangle {
     id: page
     objectName: "notFound.page"
     property string error
-    // A route whose screen is not built yet lands here with its own values; they are taken, not shown.
-    property var runArgs
-    property string sessionId
     color: Theme.page
 
     Column {
@@ -49,7 +46,7 @@ Rectangle {
             onClicked: {
                 const view = page.StackView.view
                 if (view && view.router)
-                    view.router.go("/")
+                    view.router.go(Routes.home())
             }
         }
     }

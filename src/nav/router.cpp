@@ -1,6 +1,6 @@
 #include "nav/router.h"
 
-#include "live/runargs.h"
+#include "nav/routes.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -8,28 +8,6 @@
 
 namespace qv {
 namespace {
-
-const QString kLogin = QStringLiteral("/login");
-const QString kHome = QStringLiteral("/");
-
-struct Pattern {
-    RoutePage::Route route;
-    QStringList segments; // ":name" matches one non-empty segment
-};
-
-const QList<Pattern> &patterns()
-{
-    static const QList<Pattern> table{
-        {RoutePage::Route::Login, {QStringLiteral("login")}},
-        {RoutePage::Route::Home, {}},
-        {RoutePage::Route::Start, {QStringLiteral("start"), QStringLiteral(":testId")}},
-        {RoutePage::Route::Run, {QStringLiteral("run"), QStringLiteral(":sessionId")}},
-        {RoutePage::Route::Result, {QStringLiteral("results"), QStringLiteral(":sessionId")}},
-        {RoutePage::Route::Show,
-         {QStringLiteral("results"), QStringLiteral(":sessionId"), QStringLiteral("show")}},
-    };
-    return table;
-}
 
 QString pathOf(const QString &location)
 {
@@ -43,9 +21,24 @@ QString pathOf(const QString &location)
     return location.left(end);
 }
 
-QString decode(const QString &text)
+// The first value of each query parameter, decoded ("+" as a space).
+QMap<QString, QString> queryOf(const QString &location)
 {
-    return QUrl::fromPercentEncoding(text.toUtf8());
+    QMap<QString, QString> query;
+    const qsizetype q = location.indexOf(QLatin1Char('?'));
+    if (q < 0)
+        return query;
+    QString text = location.mid(q + 1);
+    text = text.left(text.indexOf(QLatin1Char('#')) >= 0 ? text.indexOf(QLatin1Char('#')) : text.size());
+    const QUrlQuery parsed(text);
+    for (const auto &item : parsed.queryItems(QUrl::FullyEncoded)) {
+        QString value = item.second;
+        value.replace(QLatin1Char('+'), QLatin1Char(' '));
+        const QString name = QUrl::fromPercentEncoding(item.first.toUtf8());
+        if (!query.contains(name))
+            query.insert(name, QUrl::fromPercentEncoding(value.toUtf8()));
+    }
+    return query;
 }
 
 } // namespace
@@ -62,130 +55,36 @@ Router::Router(QObject *parent) : Router(false, parent) {}
 
 Router::Router(bool signedIn, QObject *parent) : QObject(parent), m_signedIn(signedIn)
 {
-    const QString start = redirectFor(kHome).value_or(kHome);
+    const QString home = Routes::location(SignedInStart);
+    const QString start = redirectFor(home).value_or(home);
     RoutePage page = resolve(start);
     page.key = m_nextKey++;
     m_stack.append(page);
 }
 
-QUrl Router::screenUrl(Route route)
-{
-    // The screen of each route; a route whose screen is not built yet shows the not-found page and its way
-    // home, never an empty page.
-    const QUrl notFound(QStringLiteral("qrc:/Quorvant/app/NotFoundPage.qml"));
-    switch (route) {
-    case Route::Login:
-        return QUrl(QStringLiteral("qrc:/Quorvant/features/login/LoginScreen.qml"));
-    case Route::Home:
-        return QUrl(QStringLiteral("qrc:/Quorvant/features/home/HomeScreen.qml"));
-    case Route::Start:
-        return QUrl(QStringLiteral("qrc:/Quorvant/features/audience/AudiencePickerScreen.qml"));
-    case Route::Run:
-        return QUrl(QStringLiteral("qrc:/Quorvant/features/run/RunScreen.qml"));
-    case Route::Result:
-        return QUrl(QStringLiteral("qrc:/Quorvant/features/results/ResultScreen.qml"));
-    case Route::Show:
-        return QUrl(QStringLiteral("qrc:/Quorvant/features/results/show/PastResultsShowScreen.qml"));
-    case Route::NotFound:
-        return notFound;
-    }
-    return notFound;
-}
-
 RoutePage Router::resolve(const QString &location, const QVariant &extra)
 {
+    RouteMatch match{location, {}, queryOf(location), extra};
+    const RouteRow &row = matchRoute(pathOf(location), match.params);
     RoutePage page;
     page.location = location;
+    page.route = row.route;
+    page.params = match.params;
+    page.query = match.query;
     page.extra = extra;
-
-    const QString path = pathOf(location);
-    const qsizetype q = location.indexOf(QLatin1Char('?'));
-    if (q >= 0) {
-        QString query = location.mid(q + 1);
-        query =
-            query.left(query.indexOf(QLatin1Char('#')) >= 0 ? query.indexOf(QLatin1Char('#')) : query.size());
-        const QUrlQuery parsed(query);
-        for (const auto &item : parsed.queryItems(QUrl::FullyEncoded)) {
-            QString value = item.second;
-            value.replace(QLatin1Char('+'), QLatin1Char(' '));
-            if (!page.query.contains(decode(item.first)))
-                page.query.insert(decode(item.first), decode(value));
-        }
-    }
-
-    // Split before decoding so an encoded slash stays inside its segment.
-    QStringList segments = path.split(QLatin1Char('/'));
-    bool matched = false;
-    if (path.startsWith(QLatin1Char('/'))) {
-        segments.removeFirst();
-        if (segments.size() == 1 && segments.first().isEmpty())
-            segments.clear(); // "/"
-        for (const Pattern &pattern : patterns()) {
-            if (pattern.segments.size() != segments.size())
-                continue;
-            QMap<QString, QString> params;
-            bool ok = true;
-            for (qsizetype i = 0; i < segments.size() && ok; ++i) {
-                const QString &want = pattern.segments.at(i);
-                if (want.startsWith(QLatin1Char(':'))) {
-                    ok = !segments.at(i).isEmpty();
-                    params.insert(want.mid(1), decode(segments.at(i)));
-                } else {
-                    ok = segments.at(i) == want;
-                }
-            }
-            if (ok) {
-                page.route = pattern.route;
-                page.params = params;
-                matched = true;
-                break;
-            }
-        }
-    }
-
-    switch (page.route) {
-    case Route::Login:
-        break;
-    case Route::Home:
-        page.properties.insert(QStringLiteral("pastTab"),
-                               page.query.value(QStringLiteral("tab")) == QLatin1String("past"));
-        break;
-    case Route::Start: {
-        page.properties.insert(QStringLiteral("testId"), page.params.value(QStringLiteral("testId")));
-        // The tile's card travels along; without one the screen finds the card itself.
-        const bool isRunArgs = extra.metaType() == QMetaType::fromType<RunArgs>();
-        page.properties.insert(QStringLiteral("card"), isRunArgs ? QVariant() : extra);
-        break;
-    }
-    case Route::Run: {
-        RunArgs args;
-        if (extra.metaType() == QMetaType::fromType<RunArgs>())
-            args = extra.value<RunArgs>();
-        else
-            args.sessionId = page.params.value(QStringLiteral("sessionId"));
-        page.properties.insert(QStringLiteral("runArgs"), QVariant::fromValue(args));
-        break;
-    }
-    case Route::Result:
-    case Route::Show:
-        page.properties.insert(QStringLiteral("sessionId"), page.params.value(QStringLiteral("sessionId")));
-        break;
-    case Route::NotFound:
-        page.properties.insert(QStringLiteral("error"),
-                               matched ? QString() : QStringLiteral("no route for location: ") + location);
-        break;
-    }
-    page.screen = screenUrl(page.route);
+    page.screen = row.screen;
+    page.properties = row.properties(match);
     return page;
 }
 
 std::optional<QString> Router::redirectFor(const QString &location) const
 {
-    const bool atLogin = pathOf(location) == kLogin;
-    if (m_signedIn && atLogin)
-        return kHome;
-    if (!m_signedIn && !atLogin)
-        return kLogin;
+    QMap<QString, QString> params;
+    const bool signedOutRoute = matchRoute(pathOf(location), params).access == RouteAccess::SignedOut;
+    if (m_signedIn && signedOutRoute)
+        return Routes::location(SignedInStart);
+    if (!m_signedIn && !signedOutRoute)
+        return Routes::location(SignedOutStart);
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nav/routetable.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -14,7 +16,7 @@ namespace qv {
 
 // One screen on the router's stack.
 struct RoutePage {
-    enum class Route { Login, Home, Start, Run, Result, Show, NotFound };
+    using Route = qv::Route;
 
     int key = 0;      // unique per navigation
     QString location; // as navigated to, path and query
@@ -68,9 +70,8 @@ public:
     // The stack for a driver that connects late.
     Q_INVOKABLE QVariantList pages() const;
 
-    // Matching and the screen table, for tests and the driver.
+    // The page a location makes, from the table of routes (for tests and the driver).
     static RoutePage resolve(const QString &location, const QVariant &extra = {});
-    static QUrl screenUrl(Route route);
 
 signals:
     void signedInChanged();

@@ -25,24 +25,48 @@ QString Routes::encodeComponent(const QString &text)
     return out;
 }
 
+QString Routes::location(Route route, const QStringList &values)
+{
+    QString out;
+    qsizetype next = 0;
+    for (const QString &segment : routeRow(route).segments()) {
+        out += QLatin1Char('/');
+        if (segment.startsWith(QLatin1Char(':')))
+            out += encodeComponent(values.value(next++));
+        else
+            out += segment;
+    }
+    return out.isEmpty() ? QStringLiteral("/") : out;
+}
+
+QString Routes::home()
+{
+    return location(Route::Home);
+}
+
+QString Routes::pastResults()
+{
+    return home() + QLatin1Char('?') + HomeTabKey + QLatin1Char('=') + HomePastTab;
+}
+
 QString Routes::start(const QString &testId)
 {
-    return QStringLiteral("/start/") + encodeComponent(testId);
+    return location(Route::Start, {testId});
 }
 
 QString Routes::run(const QString &sessionId)
 {
-    return QStringLiteral("/run/") + encodeComponent(sessionId);
+    return location(Route::Run, {sessionId});
 }
 
 QString Routes::result(const QString &sessionId)
 {
-    return QStringLiteral("/results/") + encodeComponent(sessionId);
+    return location(Route::Result, {sessionId});
 }
 
 QString Routes::show(const QString &sessionId)
 {
-    return QStringLiteral("/results/") + encodeComponent(sessionId) + QStringLiteral("/show");
+    return location(Route::Show, {sessionId});
 }
 
 } // namespace qv

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "nav/routetable.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace qv {
 
-// Builds the locations of the routes; every id is one path segment, encoded as a URI component.
+// Builds the locations of the routes from their patterns; every id is one path segment, encoded as a URI
+// component.
 class Routes : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -15,6 +18,12 @@ class Routes : public QObject {
 public:
     using QObject::QObject;
 
+    // The route's pattern with its parameters, in order, put in for the ":name" segments.
+    static QString location(Route route, const QStringList &values = {});
+
+    Q_INVOKABLE static QString home();
+    // Home on its past results tab.
+    Q_INVOKABLE static QString pastResults();
     Q_INVOKABLE static QString start(const QString &testId);
     Q_INVOKABLE static QString run(const QString &sessionId);
     Q_INVOKABLE static QString result(const QString &sessionId);

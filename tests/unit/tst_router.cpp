@@ -2,6 +2,7 @@
 #include "nav/routes.h"
 #include "live/runargs.h"
 
+#include <QFile>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -83,8 +84,51 @@ private slots:
             const RoutePage &top = router.stack().constLast();
             QCOMPARE(top.route, route);
             QCOMPARE(top.properties, properties);
-            QCOMPARE(top.screen, Router::screenUrl(route));
+            QCOMPARE(top.screen, qv::routeRow(route).screen);
         }
+    }
+
+    // Every route has one row whose screen is built in, and each pattern takes back what Routes put in
+    // (no earlier row shadows a later one, and ids with slashes, spaces and non-ASCII survive).
+    void tableRoundTrip()
+    {
+        using qv::RouteAccess;
+        for (int r = 0; r <= int(Route::NotFound); ++r) {
+            const auto route = Route(r);
+            int rows = 0;
+            for (const qv::RouteRow &row : qv::routeTable())
+                rows += row.route == route ? 1 : 0;
+            QCOMPARE(rows, 1);
+            const qv::RouteRow &row = qv::routeRow(route);
+            QVERIFY2(QFile::exists(QLatin1Char(':') + row.screen.path()), qPrintable(row.screen.toString()));
+            if (route == Route::NotFound) {
+                QVERIFY(row.pattern.isEmpty());
+                continue;
+            }
+            QStringList names;
+            QStringList values;
+            for (const QString &segment : row.segments()) {
+                if (segment.startsWith(QLatin1Char(':'))) {
+                    names.append(segment.mid(1));
+                    values.append(QStringLiteral("id/%1 ?é").arg(values.size()));
+                }
+            }
+            const QString location = qv::Routes::location(route, values);
+            const RoutePage page = Router::resolve(location);
+            QCOMPARE(page.route, route);
+            QCOMPARE(page.params.keys(), [&] {
+                QStringList sorted = names;
+                sorted.sort();
+                return sorted;
+            }());
+            for (qsizetype i = 0; i < names.size(); ++i)
+                QCOMPARE(page.params.value(names.at(i)), values.at(i));
+        }
+        QCOMPARE(qv::routeRow(qv::SignedOutStart).access, RouteAccess::SignedOut);
+        QCOMPARE(qv::routeRow(qv::SignedInStart).access, RouteAccess::SignedIn);
+        QCOMPARE(qv::Routes::home(), QStringLiteral("/"));
+        QCOMPARE(qv::Routes::pastResults(), QStringLiteral("/?tab=past"));
+        QCOMPARE(Router::resolve(qv::Routes::pastResults()).properties.value("pastTab"), true);
     }
 
     void startsAtHomeOrSignIn()
@@ -148,7 +192,7 @@ private slots:
         QCOMPARE(reset.count(), 1);
         QCOMPARE(router.location(), QStringLiteral("/login"));
         QCOMPARE(router.depth(), 1);
-        QCOMPARE(reset.at(0).at(0).toMap().value("url").toUrl(), Router::screenUrl(Route::Login));
+        QCOMPARE(reset.at(0).at(0).toMap().value("url").toUrl(), qv::routeRow(Route::Login).screen);
 
         router.setSignedIn(true);
         QCOMPARE(reset.count(), 2);

@@ -24,7 +24,7 @@ Rectangle {
         if (App.router.canPop)
             App.router.pop()
         else
-            App.router.go("/?tab=past")
+            App.router.go(Routes.pastResults())
     }
 
     Item {
