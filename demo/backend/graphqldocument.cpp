@@ -77,7 +77,8 @@ private:
         return true;
     }
 
-    bool parseType()
+    // nonNull: set when the type itself (not a list's items) is non-null.
+    bool parseType(bool *nonNull = nullptr)
     {
         if (isPunct(u'[')) {
             advance();
@@ -88,8 +89,11 @@ private:
         } else {
             return fail(QStringLiteral("expected a type"));
         }
-        if (isPunct(u'!'))
+        if (isPunct(u'!')) {
             advance();
+            if (nonNull)
+                *nonNull = true;
+        }
         return true;
     }
 
@@ -101,15 +105,19 @@ private:
                 return false;
             if (m_token.kind != Token::Kind::Name)
                 return fail(QStringLiteral("expected a variable name"));
-            doc.declaredVariables.append(m_token.text);
+            const QString name = m_token.text;
+            doc.declaredVariables.append(name);
             advance();
-            if (!expect(u':') || !parseType())
+            bool nonNull = false;
+            if (!expect(u':') || !parseType(&nonNull))
                 return false;
             if (isPunct(u'=')) {
                 advance();
                 GraphqlValue ignored;
                 if (!parseValue(ignored))
                     return false;
+            } else if (nonNull) {
+                doc.requiredVariables.append(name);
             }
         }
         advance();

@@ -33,6 +33,8 @@ struct GraphqlDocument {
     QString operationType; // query or mutation
     QString operationName;
     QStringList declaredVariables;
+    // Declared with a non-null type and no default: a request must give them a value.
+    QStringList requiredVariables;
     QList<GraphqlField> rootFields;
 
     // Brackets and braces nested deeper than this are refused: the program's documents nest a few levels.

@@ -228,13 +228,72 @@ QJsonValue project(const QJsonValue &value, const QList<GraphqlField> &selection
     return out;
 }
 
-HttpResponse graphqlError(int status, const QString &message, const QString &code)
+// The media type of the GraphQL-over-HTTP convention, for clients that ask for it; the others (the program)
+// get plain JSON. The two differ in how a request that never ran is answered: 400 under the new type,
+// 200 under plain JSON.
+const QByteArray graphqlResponseType = "application/graphql-response+json";
+
+bool wantsGraphqlResponse(const HttpRequest &request)
+{
+    return request.header("accept").contains(graphqlResponseType);
+}
+
+HttpResponse inMediaType(HttpResponse response, bool graphqlResponse)
+{
+    if (graphqlResponse)
+        for (auto &[name, value] : response.headers)
+            if (name.compare("Content-Type", Qt::CaseInsensitive) == 0)
+                value = graphqlResponseType + "; charset=utf-8";
+    return response;
+}
+
+// An answer with one error. A request refused before anything ran has no "data" entry; one whose
+// operation ran and failed has "data": null.
+HttpResponse graphqlError(int status, const QString &message, const QString &code, bool ran = false)
 {
     QJsonObject error{{QStringLiteral("message"), message}};
     if (!code.isEmpty())
         error.insert(QStringLiteral("extensions"), QJsonObject{{QStringLiteral("code"), code}});
-    return jsonReply(status,
-                     {{QStringLiteral("errors"), QJsonArray{error}}, {QStringLiteral("data"), QJsonValue()}});
+    QJsonObject body{{QStringLiteral("errors"), QJsonArray{error}}};
+    if (ran)
+        body.insert(QStringLiteral("data"), QJsonValue());
+    return jsonReply(status, body);
+}
+
+// The root meta-fields every GraphQL server has: the root type's name, and a type by name (null when the
+// schema has no such type).
+bool isMetaField(const QString &name)
+{
+    return name == QLatin1String("__typename") || name == QLatin1String("__type");
+}
+
+QJsonValue metaField(const GraphqlField &field, const QString &rootType, const QJsonObject &arguments)
+{
+    if (field.name == QLatin1String("__typename")) {
+        if (field.hasSelection || !field.arguments.isEmpty())
+            throw Error{QStringLiteral("The field \"__typename\" takes no arguments and no selection."),
+                        validation};
+        return rootType;
+    }
+    if (!field.hasSelection)
+        throw Error{QStringLiteral("The field \"__type\" needs a selection of subfields."), validation};
+    for (const auto &f : field.selection)
+        if (f.name != QLatin1String("name") || f.hasSelection)
+            throw Error{QStringLiteral("The field \"%1\" does not exist on the type \"__Type\".").arg(f.name),
+                        validation};
+    const QJsonValue name = arguments.value(QStringLiteral("name"));
+    if (!name.isString())
+        throw Error{QStringLiteral("Argument \"name\" of \"__type\" is required."), badInput};
+    static const QStringList others{
+        QStringLiteral("Query"),  QStringLiteral("Mutation"), QStringLiteral("LiveTestAutoInput"),
+        QStringLiteral("String"), QStringLiteral("Int"),      QStringLiteral("Float"),
+        QStringLiteral("Boolean")};
+    if (!schema().contains(name.toString()) && !others.contains(name.toString()))
+        return QJsonValue::Null;
+    QJsonObject type;
+    for (const auto &f : field.selection)
+        type.insert(f.name, name);
+    return type;
 }
 
 QJsonValue isoOrNull(qint64 ms)
@@ -253,9 +312,17 @@ GraphqlService::GraphqlService(DemoWorld *world, RunEngine *engine, AuthService 
 
 HttpResponse GraphqlService::handle(const HttpRequest &request)
 {
+    const bool graphqlResponse = wantsGraphqlResponse(request);
+    return inMediaType(answer(request, graphqlResponse), graphqlResponse);
+}
+
+HttpResponse GraphqlService::answer(const HttpRequest &request, bool graphqlResponse)
+{
     if (request.method != "POST")
         return graphqlError(405, QStringLiteral("Send GraphQL requests as POST with a JSON body."), badInput)
             .withHeader("Allow", "POST");
+    if (!request.header("content-type").trimmed().toLower().startsWith("application/json"))
+        return graphqlError(415, QStringLiteral("Send the request body as application/json."), badInput);
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseError);
     if (parseError.error != QJsonParseError::NoError)
@@ -275,6 +342,9 @@ HttpResponse GraphqlService::handle(const HttpRequest &request)
     const QJsonValue variablesValue = envelope.value(QStringLiteral("variables"));
     if (!variablesValue.isUndefined() && !variablesValue.isNull() && !variablesValue.isObject())
         return graphqlError(400, QStringLiteral("\"variables\" must be a JSON object."), badInput);
+    const QJsonValue requestedName = envelope.value(QStringLiteral("operationName"));
+    if (!requestedName.isUndefined() && !requestedName.isNull() && !requestedName.isString())
+        return graphqlError(400, QStringLiteral("\"operationName\" must be a string."), badInput);
 
     const QString token = request.bearerToken();
     if (token.isEmpty())
@@ -283,41 +353,55 @@ HttpResponse GraphqlService::handle(const HttpRequest &request)
     const auto caller = m_auth->verify(token);
     if (!caller)
         return graphqlError(200, QStringLiteral("Your sign-in has expired."),
-                            QStringLiteral("AUTH_NOT_AUTHENTICATED"));
+                            QStringLiteral("AUTH_NOT_AUTHENTICATED"), true);
 
+    // A request refused before its operation runs: 400 under the GraphQL-over-HTTP media type.
+    const int refused = graphqlResponse ? 400 : 200;
+    const GraphqlField *field = nullptr;
+    const RootField *root = nullptr;
+    QJsonObject arguments;
+    QString rootType;
+    std::optional<GraphqlDocument> document;
     try {
         QString syntaxError;
         bool tooDeep = false;
-        const auto document = GraphqlDocument::parse(queryValue.toString(), &syntaxError, &tooDeep);
+        document = GraphqlDocument::parse(queryValue.toString(), &syntaxError, &tooDeep);
         if (tooDeep)
             return graphqlError(400, syntaxError, badInput);
         if (!document)
             throw Error{syntaxError, QStringLiteral("GRAPHQL_PARSE_FAILED")};
-        const QJsonValue requestedName = envelope.value(QStringLiteral("operationName"));
         if (requestedName.isString() && requestedName.toString() != document->operationName)
             throw Error{QStringLiteral("Unknown operation \"%1\".").arg(requestedName.toString()),
                         validation};
         if (document->rootFields.size() != 1)
             throw Error{QStringLiteral("Ask for exactly one field per operation."), validation};
-        const GraphqlField &field = document->rootFields.constFirst();
-        const auto root = rootFields().constFind(field.name);
-        const QString rootType = document->operationType == QLatin1String("mutation")
-                                     ? QStringLiteral("Mutation")
-                                     : QStringLiteral("Query");
-        if (root == rootFields().cend() || root->operationType != document->operationType)
-            throw Error{QStringLiteral("The field \"%1\" does not exist on the type \"%2\".")
-                            .arg(field.name, rootType),
-                        validation};
-        if (root->operationName != document->operationName)
-            throw Error{QStringLiteral("Unknown operation \"%1\".").arg(document->operationName), validation};
+        field = &document->rootFields.constFirst();
+        rootType = document->operationType == QLatin1String("mutation") ? QStringLiteral("Mutation")
+                                                                        : QStringLiteral("Query");
+        const auto found = rootFields().constFind(field->name);
+        if (!isMetaField(field->name)) {
+            if (found == rootFields().cend() || found->operationType != document->operationType)
+                throw Error{QStringLiteral("The field \"%1\" does not exist on the type \"%2\".")
+                                .arg(field->name, rootType),
+                            validation};
+            if (found->operationName != document->operationName)
+                throw Error{QStringLiteral("Unknown operation \"%1\".").arg(document->operationName),
+                            validation};
+            root = &*found;
+        }
 
         const QJsonObject variables = variablesValue.toObject();
-        QJsonObject arguments;
-        for (const auto &[name, value] : field.arguments) {
-            const auto argument = std::find_if(root->arguments.begin(), root->arguments.end(),
-                                           [&](const auto &a) { return a.first == name; });
-            if (argument == root->arguments.end())
-                throw Error{QStringLiteral("Unknown argument \"%1\" on \"%2\".").arg(name, field.name),
+        for (const auto &name : document->requiredVariables)
+            if (variables.value(name).isNull() || variables.value(name).isUndefined())
+                throw Error{
+                    QStringLiteral("Variable \"$%1\" is required: its type is non-null.").arg(name),
+                    badInput};
+        for (const auto &[name, value] : field->arguments) {
+            const bool known = root ? std::any_of(root->arguments.begin(), root->arguments.end(),
+                                                  [&](const auto &a) { return a.first == name; })
+                                    : field->name == QLatin1String("__type") && name == QLatin1String("name");
+            if (!known)
+                throw Error{QStringLiteral("Unknown argument \"%1\" on \"%2\".").arg(name, field->name),
                             validation};
             QStringList used;
             arguments.insert(name, value.resolve(variables, &used));
@@ -327,27 +411,35 @@ HttpResponse GraphqlService::handle(const HttpRequest &request)
                                     .arg(v, document->operationName),
                                 validation};
         }
+        if (!root) {
+            const QJsonValue value = metaField(*field, rootType, arguments);
+            return jsonReply(200, {{QStringLiteral("data"), QJsonObject{{field->name, value}}}});
+        }
         for (const auto &[name, type] : root->arguments) {
-            const QString e = typeError(QStringLiteral("Argument \"%1\" of \"%2\"").arg(name, field.name),
+            const QString e = typeError(QStringLiteral("Argument \"%1\" of \"%2\"").arg(name, field->name),
                                         arguments.value(name), type);
             if (!e.isEmpty())
                 throw Error{e, badInput};
         }
-        if (root->type.isEmpty() && field.hasSelection)
+        if (root->type.isEmpty() && field->hasSelection)
             throw Error{
-                QStringLiteral("The field \"%1\" is a scalar and takes no selection.").arg(field.name),
+                QStringLiteral("The field \"%1\" is a scalar and takes no selection.").arg(field->name),
                 validation};
-        if (!root->type.isEmpty() && !field.hasSelection)
-            throw Error{QStringLiteral("The field \"%1\" needs a selection of subfields.").arg(field.name),
+        if (!root->type.isEmpty() && !field->hasSelection)
+            throw Error{QStringLiteral("The field \"%1\" needs a selection of subfields.").arg(field->name),
                         validation};
-        checkSelection(field.selection, root->type);
-
-        const QJsonValue data =
-            execute(*caller, document->operationType, document->operationName, field, arguments);
-        return jsonReply(
-            200, {{QStringLiteral("data"), QJsonObject{{field.name, project(data, field.selection)}}}});
+        checkSelection(field->selection, root->type);
     } catch (const Error &e) {
-        return graphqlError(200, e.message, e.code);
+        return graphqlError(refused, e.message, e.code);
+    }
+
+    try {
+        const QJsonValue data =
+            execute(*caller, document->operationType, document->operationName, *field, arguments);
+        return jsonReply(
+            200, {{QStringLiteral("data"), QJsonObject{{field->name, project(data, field->selection)}}}});
+    } catch (const Error &e) {
+        return graphqlError(200, e.message, e.code, true);
     }
 }
 

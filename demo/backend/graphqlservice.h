@@ -13,8 +13,9 @@ class RunEngine;
 struct Caller;
 struct GraphqlField;
 
-// The backend's GraphQL endpoint: the eight teacher operations, checked against a small schema, answered
-// with exactly the fields asked for.
+// The backend's GraphQL endpoint: the eight teacher operations (and the root meta-fields __typename and
+// __type), checked against a small schema, answered with exactly the fields asked for. Errors follow the
+// GraphQL-over-HTTP conventions for both media types, plain JSON and application/graphql-response+json.
 class GraphqlService {
 public:
     GraphqlService(DemoWorld *world, RunEngine *engine, AuthService *auth);
@@ -31,6 +32,7 @@ public:
     };
 
 private:
+    HttpResponse answer(const HttpRequest &request, bool graphqlResponse);
     QJsonValue execute(const Caller &caller, const QString &operationType, const QString &operationName,
                        const GraphqlField &field, const QJsonObject &arguments);
 
