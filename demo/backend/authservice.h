@@ -29,6 +29,8 @@ public:
 
     HttpResponse token(const HttpRequest &request);
     HttpResponse logout(const HttpRequest &request);
+    // The signed-in user of the bearer token.
+    HttpResponse user(const HttpRequest &request);
 
     // The caller of a valid, unexpired access token whose session is still signed in.
     std::optional<Caller> verify(const QString &accessToken) const;
@@ -45,11 +47,14 @@ private:
         QString userId;
         QString sessionId;
         qint64 usedAtMs = 0; // 0: not used yet
+        QString replacedBy;  // the refresh token issued when this one was used
     };
 
-    HttpResponse issue(const DemoAccount &account, const QString &sessionId);
-    HttpResponse passwordGrant(const QJsonObject &body);
-    HttpResponse refreshGrant(const QJsonObject &body);
+    // A new access token for the sign-in, with the given refresh token or a new one.
+    HttpResponse issue(const DemoAccount &account, const QString &sessionId, QString refresh = {});
+    void revokeRefreshTokens(const QString &sessionId);
+    HttpResponse passwordGrant(const QJsonObject &body, bool coded);
+    HttpResponse refreshGrant(const QJsonObject &body, bool coded);
     bool rateLimited(const QString &key);
     void noteFailure(const QString &key);
     void prune();
@@ -57,6 +62,7 @@ private:
     DemoWorld *m_world;
     QString m_apikey;
     int m_ttlSeconds;
+    qint64 m_reuseIntervalMs;
     JwtSigner m_signer;
     QHash<QString, RefreshToken> m_refreshTokens;
     // Signed-out session ids, each until its last access token has expired.

@@ -51,6 +51,8 @@ DemoBackend::DemoBackend(const DemoOptions &options, QObject *parent)
                     stamped([this](const HttpRequest &r) { return m_auth->token(r); }));
     m_server->route("", QStringLiteral("/auth/v1/logout"),
                     stamped([this](const HttpRequest &r) { return m_auth->logout(r); }));
+    m_server->route("", QStringLiteral("/auth/v1/user"),
+                    stamped([this](const HttpRequest &r) { return m_auth->user(r); }));
     m_server->route("", QStringLiteral("/graphql"),
                     stamped([this](const HttpRequest &r) { return m_graphql->handle(r); }));
     m_server->route("", QStringLiteral("/study/v1/live-tests/*"),

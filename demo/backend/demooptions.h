@@ -14,6 +14,9 @@ struct DemoOptions {
     quint16 port = 8787; // 0 picks a free port
     quint32 seed = 7;
     int tokenTtlSeconds = 3600;
+    // How long a used refresh token may be presented again (as the hosted service allows by default); tests
+    // set 0 to see reuse refused at once.
+    int refreshReuseSeconds = 10;
     // Factor on the simulated students' delays (joining, answering); 0 makes them immediate.
     double pace = 1.0;
     // Factor on the run's own timings (question time, auto waits), so tests can run whole runs quickly.

@@ -192,12 +192,49 @@ private slots:
                 .status,
             200);
 
+        // Soon after its use, the old token is taken for a client that lost the answer: it gets r2 again.
+        const HttpAnswer again = refresh(r1);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.json().value(QStringLiteral("refresh_token")).toString(), r2);
+        QCOMPARE(refresh(QStringLiteral("made-up")).status, 400);
+        QCOMPARE(refresh(r2).status, 200);
+    }
+
+    // Past the reuse interval a used refresh token is refused as already used, and the sign-in it belongs
+    // to can no longer be refreshed at all.
+    void aReusedRefreshTokenEndsTheSignIn()
+    {
+        DemoOptions options;
+        options.port = 0;
+        options.classSize = 4;
+        options.refreshReuseSeconds = 0;
+        m_backend = std::make_unique<DemoBackend>(options);
+        QVERIFY(m_backend->start());
+        m_http.setBaseUrl(m_backend->baseUrl());
+
+        const QString r1 = m_http.signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword)
+                               .json()
+                               .value(QStringLiteral("refresh_token"))
+                               .toString();
+        const HttpAnswer second = refresh(r1);
+        QCOMPARE(second.status, 200);
+        const QString r2 = second.json().value(QStringLiteral("refresh_token")).toString();
+        QTest::qWait(5);
+
         const HttpAnswer reused = refresh(r1);
         QCOMPARE(reused.status, 400);
         QCOMPARE(reused.json().value(QStringLiteral("error_code")).toString(),
                  QStringLiteral("refresh_token_already_used"));
-        QCOMPARE(refresh(QStringLiteral("made-up")).status, 400);
-        QCOMPARE(refresh(r2).status, 200);
+        const HttpAnswer afterTheft = refresh(r2);
+        QCOMPARE(afterTheft.status, 400);
+        QCOMPARE(afterTheft.json().value(QStringLiteral("error_code")).toString(),
+                 QStringLiteral("refresh_token_already_used"));
+        // Another sign-in of the same account is not touched.
+        const QString other = m_http.signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword)
+                                  .json()
+                                  .value(QStringLiteral("refresh_token"))
+                                  .toString();
+        QCOMPARE(refresh(other).status, 200);
     }
 
     void logoutEndsTheSignIn()
@@ -242,13 +279,14 @@ private slots:
         const QString live = renewed.json().value(QStringLiteral("refresh_token")).toString();
         const QJsonObject signedOut =
             m_http.signIn(QStringLiteral("viewer@demo.test"), DemoBackend::demoPassword).json();
-        QCOMPARE(m_http
-                     .post(QStringLiteral("/auth/v1/logout"), {},
-                           {{"apikey", DemoBackendClient::apiKey},
-                            {"authorization",
-                             "Bearer " + signedOut.value(QStringLiteral("access_token")).toString().toLatin1()}})
-                     .status,
-                 204);
+        QCOMPARE(
+            m_http
+                .post(QStringLiteral("/auth/v1/logout"), {},
+                      {{"apikey", DemoBackendClient::apiKey},
+                       {"authorization",
+                        "Bearer " + signedOut.value(QStringLiteral("access_token")).toString().toLatin1()}})
+                .status,
+            204);
         QCOMPARE(m_backend->auth().keptTokenCount(), before + 4); // three refresh tokens, one session
 
         QTest::qWait(2100);
