@@ -5,6 +5,7 @@
 #include "api/messageof.h"
 #include "api/sessionexpiredexception.h"
 #include "core/fullscreen.h"
+#include "features/entries.h"
 #include "nav/router.h"
 #include "auth/sessioncontroller.h"
 #include "auth/supabaseauthapi.h"
@@ -198,36 +199,36 @@ EntryRegistry *App::entries()
 void App::defineEntries()
 {
     // Each loader takes what it needs before its first wait and touches nothing of the container after it.
-    m_entries->defineLoaded(QStringLiteral("liveTests"),
+    m_entries->defineLoaded(Entries::liveTests(),
                             {.loader = [this](QVariant) -> QCoro::Task<QVariant> {
                                  LiveTestApi *api = liveTestApi();
                                  co_return listValue(co_await api->liveTests());
                              },
                              .watchesCompanyId = true});
-    m_entries->defineLoaded(QStringLiteral("pastSessions"),
+    m_entries->defineLoaded(Entries::pastSessions(),
                             {.loader = [this](QVariant) -> QCoro::Task<QVariant> {
                                  LiveTestApi *api = liveTestApi();
                                  co_return listValue(co_await api->sessions(PastSessionsCount));
                              },
                              .watchesCompanyId = true});
-    m_entries->defineLoaded(QStringLiteral("companies"),
+    m_entries->defineLoaded(Entries::companies(),
                             {.loader = [this](QVariant) -> QCoro::Task<QVariant> {
                                  AuthApi *api = authApi();
                                  GraphqlClient *client = graphql();
                                  co_return listValue(co_await api->companies(client));
                              },
                              .watchesCompanyId = true});
-    m_entries->defineLoaded(QStringLiteral("batches"),
+    m_entries->defineLoaded(Entries::batches(),
                             {.loader = [this](QVariant key) -> QCoro::Task<QVariant> {
                                  LiveTestApi *api = liveTestApi();
                                  co_return listValue(co_await api->batches(key.toString()));
                              }});
-    m_entries->defineLoaded(QStringLiteral("result"),
+    m_entries->defineLoaded(Entries::result(),
                             {.loader = [this](QVariant key) -> QCoro::Task<QVariant> {
                                  LiveTestApi *api = liveTestApi();
                                  co_return QVariant::fromValue(co_await api->result(key.toString()));
                              }});
-    m_entries->defineHeld(QStringLiteral("run"), {.factory =
+    m_entries->defineHeld(Entries::run(), {.factory =
                                                       [this](const QVariant &key) -> QObject * {
                                                           if (!m_runFactory)
                                                               m_runFactory = defaultRunFactory();

@@ -32,10 +32,11 @@ struct RunArgs;
 
 // The program's one dependency container. Kept entries (config, HTTP client, store, session and settings
 // controllers, backend clients, sound board, router) are made on first use and live as long as it does.
-// Disposable entries live in its registry, held by the screens that show them (QML: Loaded and Held):
-//   "liveTests", "pastSessions", "companies"  lists that load again when the session's company id changes
-//   "batches" (key: test id), "result" (key: session id)  loaded families
-//   "run" (key: RunArgs, equal by session id)  the run controller, made by the run factory
+// Disposable entries live in its registry, held by the screens that show them (QML: Loaded and Held), under
+// the names of Entries (features/entries.h):
+//   liveTests, pastSessions, companies  lists that load again when the session's company id changes
+//   batches (key: test id), result (key: session id)  loaded families
+//   run (key: RunArgs, equal by session id)  the run controller, made by the run factory
 // QML reaches it as the singleton App.
 class App : public QObject {
     Q_OBJECT

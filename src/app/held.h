@@ -10,7 +10,7 @@
 namespace qv {
 
 // A screen's hold on one object of a held family (the run controller of a run):
-//     Held { id: run; entry: "run"; key: runArgs }  // run.object is the controller
+//     Held { id: run; entry: Entries.run; key: runArgs }  // run.object is the controller
 // The object lives while some element holds it and is deleted when the last one goes.
 class Held : public QObject, public QQmlParserStatus {
     Q_OBJECT

@@ -10,8 +10,8 @@
 namespace qv {
 
 // A screen's hold on one loaded entry of the container, for as long as the element lives:
-//     Loaded { id: tests; entry: "liveTests" }            // a list
-//     Loaded { id: batches; entry: "batches"; key: testId } // one member of a family
+//     Loaded { id: tests; entry: Entries.liveTests }              // a list
+//     Loaded { id: batches; entry: Entries.batches; key: testId } // one member of a family
 // It shows the entry's shared shape; the entry is discarded when the last element holding it goes.
 class Loaded : public QObject, public QQmlParserStatus {
     Q_OBJECT

@@ -13,13 +13,13 @@ Rectangle {
 
     Loaded {
         id: batchList
-        entry: "batches"
+        entry: Entries.batches
         key: screen.testId
     }
     // Only needed when the route brought no card: the card is then the live tests list's entry.
     Loaded {
         id: tests
-        entry: "liveTests"
+        entry: Entries.liveTests
     }
 
     AudiencePickerModel {

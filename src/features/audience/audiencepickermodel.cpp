@@ -3,6 +3,7 @@
 #include "api/livetestapi.h"
 #include "api/messageof.h"
 #include "app/app.h"
+#include "features/entries.h"
 #include "nav/router.h"
 #include "nav/routes.h"
 #include "l10n/l10n.h"
@@ -421,8 +422,8 @@ QCoro::Task<void> AudiencePickerModel::startRun()
     }
     // Both lists load again when next shown, whether or not this screen is still open.
     if (owner) {
-        owner->invalidate(QStringLiteral("liveTests"));
-        owner->invalidate(QStringLiteral("pastSessions"));
+        owner->invalidate(Entries::liveTests());
+        owner->invalidate(Entries::pastSessions());
     }
     if (!self || !owner)
         co_return;

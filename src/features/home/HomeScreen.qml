@@ -75,8 +75,8 @@ Rectangle {
                     accessibleName: L10n.refreshTooltip
                     anchors.verticalCenter: parent.verticalCenter
                     onClicked: {
-                        App.invalidate("liveTests")
-                        App.invalidate("pastSessions")
+                        App.invalidate(Entries.liveTests)
+                        App.invalidate(Entries.pastSessions)
                     }
                 }
 

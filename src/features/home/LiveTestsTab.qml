@@ -10,7 +10,7 @@ Item {
 
     Loaded {
         id: tests
-        entry: "liveTests"
+        entry: Entries.liveTests
     }
 
     CourseFilterModel {

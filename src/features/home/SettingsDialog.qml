@@ -45,7 +45,7 @@ Popup {
 
             Loaded {
                 id: companies
-                entry: "companies"
+                entry: Entries.companies
             }
 
             CoachingChoiceModel {

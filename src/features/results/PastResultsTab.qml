@@ -10,7 +10,7 @@ Item {
 
     Loaded {
         id: sessions
-        entry: "pastSessions"
+        entry: Entries.pastSessions
     }
 
     readonly property var runs: sessions.value !== undefined && sessions.value !== null ? sessions.value : []

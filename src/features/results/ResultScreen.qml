@@ -13,7 +13,7 @@ Rectangle {
 
     Loaded {
         id: result
-        entry: "result"
+        entry: Entries.result
         key: screen.sessionId
     }
 

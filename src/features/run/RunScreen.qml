@@ -13,7 +13,7 @@ Stage {
 
     Held {
         id: held
-        entry: "run"
+        entry: Entries.run
         key: screen.runArgs
     }
 

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "nav/router.h"
 #include "auth/sessioncontroller.h"
+#include "features/entries.h"
 #include "features/run/stagekeys.h"
 #include "features/run/stagereactions.h"
 #include "l10n/l10n.h"
@@ -176,8 +177,8 @@ void RunStageModel::close()
         App *container = App::current();
         if (!container)
             co_return;
-        container->invalidate(QStringLiteral("pastSessions"));
-        container->invalidate(QStringLiteral("liveTests"));
+        container->invalidate(Entries::pastSessions());
+        container->invalidate(Entries::liveTests());
         co_await container->sounds()->stopAll();
         if (container->settings().signOutAfterTest) {
             co_await container->sessionController()->signOut();

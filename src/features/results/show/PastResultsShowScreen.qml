@@ -11,7 +11,7 @@ Stage {
 
     Loaded {
         id: result
-        entry: "result"
+        entry: Entries.result
         key: screen.sessionId
     }
 
