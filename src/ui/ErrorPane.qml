@@ -7,17 +7,15 @@ Item {
     id: pane
     // The failure: a text, or an object with `message` and `sessionExpired` (a loaded entry's error).
     property var error: null
-    // Run by "Try again".
-    property var retry: null
-    // Run by "Sign in"; the session controller's signOut once the container hands it out.
-    property var signOut: null
     property bool onStage: false
 
     readonly property int kind: ErrorLook.kind(error)
     readonly property bool sessionExpired: kind === ErrorLook.Kind.SessionExpired
     readonly property string message: ErrorLook.message(error)
 
+    // "Try again" was pressed.
     signal retryClicked()
+    // "Sign in" was pressed; the owner signs out.
     signal signInClicked()
 
     implicitWidth: 560
@@ -62,17 +60,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: ErrorLook.actionText(pane.kind)
             iconName: ErrorLook.actionIconName(pane.kind)
-            onClicked: {
-                if (pane.sessionExpired) {
-                    pane.signInClicked()
-                    if (typeof pane.signOut === "function")
-                        pane.signOut()
-                } else {
-                    pane.retryClicked()
-                    if (typeof pane.retry === "function")
-                        pane.retry()
-                }
-            }
+            onClicked: pane.sessionExpired ? pane.signInClicked() : pane.retryClicked()
         }
     }
 }

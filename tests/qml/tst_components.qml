@@ -19,6 +19,11 @@ Item {
     }
 
     Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+
+    Component {
         id: statusComponent
         StatusPill {}
     }
@@ -177,30 +182,30 @@ Item {
         }
 
         function test_errorPaneRetry() {
-            let retried = 0
-            const pane = createTemporaryObject(errorPaneComponent, root, {
-                error: "The server did not answer.", retry: () => ++retried })
+            const pane = createTemporaryObject(errorPaneComponent, root, { error: "The server did not answer." })
+            const retried = signalSpy.createObject(pane, { target: pane, signalName: "retryClicked" })
+            const signedIn = signalSpy.createObject(pane, { target: pane, signalName: "signInClicked" })
             compare(findChildByName(pane, "error.title").text, "Something went wrong")
             compare(findChildByName(pane, "error.message").text, "The server did not answer.")
             const button = findChildByName(pane, "error.retry")
             compare(button.text, "Try again")
             mouseClick(button)
-            compare(retried, 1)
+            compare(retried.count, 1)
+            compare(signedIn.count, 0)
         }
 
         function test_errorPaneExpiredSignInNeverRetries() {
-            let retried = 0
-            let signedOut = 0
             const pane = createTemporaryObject(errorPaneComponent, root, {
-                error: { message: "expired", sessionExpired: true },
-                retry: () => ++retried, signOut: () => ++signedOut })
+                error: { message: "expired", sessionExpired: true } })
+            const retried = signalSpy.createObject(pane, { target: pane, signalName: "retryClicked" })
+            const signedIn = signalSpy.createObject(pane, { target: pane, signalName: "signInClicked" })
             compare(findChildByName(pane, "error.message").text, "Your sign-in has expired. Sign in again.")
             compare(findChildByName(pane, "error.retry"), null)
             const button = findChildByName(pane, "error.signIn")
             compare(button.text, "Sign in")
             mouseClick(button)
-            compare(signedOut, 1)
-            compare(retried, 0)
+            compare(signedIn.count, 1)
+            compare(retried.count, 0)
         }
 
         function test_textScaleChangesEveryTextAtOnce() {

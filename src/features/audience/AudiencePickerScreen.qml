@@ -65,232 +65,219 @@ Rectangle {
         }
     }
 
-    Loading {
-        objectName: "picker.loading"
+    LoadedView {
         anchors.top: topBar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        visible: batchList.loading
-    }
+        loaded: batchList
+        name: "picker"
+        errorName: "picker.failed"
+        onSignInClicked: App.signOut()
 
-    ErrorPane {
-        objectName: "picker.failed"
-        anchors.top: topBar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 24
-        visible: batchList.failed
-        error: batchList.error
-        retry: function () { batchList.invalidate() }
-        signOut: function () { App.signOut() }
-    }
+        Flickable {
+            id: scroller
+            objectName: "picker.content"
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: bottomBar.top
+            clip: true
+            contentWidth: width
+            contentHeight: content.implicitHeight + 56
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: QvScrollBar {}
 
-    Flickable {
-        id: scroller
-        objectName: "picker.content"
-        anchors.top: topBar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: bottomBar.top
-        visible: batchList.ready
-        clip: true
-        contentWidth: width
-        contentHeight: content.implicitHeight + 56
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: QvScrollBar {}
-
-        // Keeps the control that the keyboard moved to in view.
-        function reveal(item) {
-            let p = item
-            while (p && p !== content)
-                p = p.parent
-            if (!p)
-                return
-            const top = item.mapToItem(content, 0, 0).y + content.y
-            const bottom = top + item.height
-            if (top < contentY + 16)
-                contentY = Math.max(0, top - 16)
-            else if (bottom > contentY + height - 16)
-                contentY = Math.min(contentHeight - height, bottom - height + 16)
-        }
-
-        Column {
-            id: content
-            width: Math.min(900, scroller.width - 48)
-            x: (scroller.width - width) / 2
-            y: 16
-            spacing: 20
+            // Keeps the control that the keyboard moved to in view.
+            function reveal(item) {
+                let p = item
+                while (p && p !== content)
+                    p = p.parent
+                if (!p)
+                    return
+                const top = item.mapToItem(content, 0, 0).y + content.y
+                const bottom = top + item.height
+                if (top < contentY + 16)
+                    contentY = Math.max(0, top - 16)
+                else if (bottom > contentY + height - 16)
+                    contentY = Math.min(contentHeight - height, bottom - height + 16)
+            }
 
             Column {
-                width: parent.width
-                spacing: 6
-                QvText {
-                    objectName: "picker.heading"
-                    width: parent.width
-                    role: "headlineMedium"
-                    text: L10n.whoGetsIt
-                    wrapMode: Text.WordWrap
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
-                QvText {
-                    width: parent.width
-                    role: "bodyLarge"
-                    color: Theme.inkMuted
-                    text: L10n.joinPopupHint
-                    wrapMode: Text.WordWrap
-                }
-            }
+                id: content
+                width: Math.min(900, scroller.width - 48)
+                x: (scroller.width - width) / 2
+                y: 16
+                spacing: 20
 
-            Flow {
-                objectName: "picker.pills"
-                visible: picker.hasCard
-                width: parent.width
-                spacing: 10
-                Repeater {
-                    model: picker.pillTexts
-                    delegate: Pill {
-                        required property string modelData
-                        required property int index
-                        label: modelData
-                        iconName: index === 0 ? "quiz" : index === 1 ? "timer" : "menu_book"
-                        color: index === 2 ? Theme.coral : Theme.brand
+                Column {
+                    width: parent.width
+                    spacing: 6
+                    QvText {
+                        objectName: "picker.heading"
+                        width: parent.width
+                        role: "headlineMedium"
+                        text: L10n.whoGetsIt
+                        wrapMode: Text.WordWrap
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    QvText {
+                        width: parent.width
+                        role: "bodyLarge"
+                        color: Theme.inkMuted
+                        text: L10n.joinPopupHint
+                        wrapMode: Text.WordWrap
                     }
                 }
-            }
 
-            AudienceChoice {
-                objectName: "audience.whole"
-                width: parent.width
-                iconName: "groups"
-                text: picker.wholeCourseTitle
-                hint: picker.wholeCourseHint
-                selected: picker.wholeCourseChosen
-                onClicked: picker.chooseWholeCourse()
-            }
-
-            QvCard {
-                objectName: "audience.courses"
-                visible: picker.showsCourses
-                x: 48
-                width: parent.width - 48
-                padding: 12
-                implicitHeight: courseColumn.implicitHeight + 2 * padding
-                Column {
-                    id: courseColumn
+                Flow {
+                    objectName: "picker.pills"
+                    visible: picker.hasCard
                     width: parent.width
+                    spacing: 10
                     Repeater {
-                        model: picker.courseRows
-                        delegate: CheckRow {
-                            required property var modelData
-                            objectName: "course." + modelData.id
-                            width: courseColumn.width
-                            text: modelData.title
-                            checked: picker.chosenCourses.indexOf(modelData.id) >= 0
-                            onClicked: picker.toggleCourse(modelData.id)
+                        model: picker.pillTexts
+                        delegate: Pill {
+                            required property string modelData
+                            required property int index
+                            label: modelData
+                            iconName: index === 0 ? "quiz" : index === 1 ? "timer" : "menu_book"
+                            color: index === 2 ? Theme.coral : Theme.brand
                         }
                     }
                 }
-            }
 
-            AudienceChoice {
-                objectName: "audience.batches"
-                width: parent.width
-                iconName: "group_work"
-                text: L10n.pickBatchesOption
-                hint: picker.batchesHint
-                enabled: picker.batchesSelectable
-                selected: picker.batchesChosen
-                onClicked: picker.chooseBatches()
-            }
+                AudienceChoice {
+                    objectName: "audience.whole"
+                    width: parent.width
+                    iconName: "groups"
+                    text: picker.wholeCourseTitle
+                    hint: picker.wholeCourseHint
+                    selected: picker.wholeCourseChosen
+                    onClicked: picker.chooseWholeCourse()
+                }
 
-            Notice {
-                objectName: "audience.error"
-                visible: picker.errorMessage !== ""
-                width: parent.width
-                iconName: "error"
-                text: picker.errorMessage
-            }
-
-            Column {
-                objectName: "audience.groups"
-                visible: picker.batchesChosen
-                width: parent.width
-                spacing: 16
-                Repeater {
-                    model: picker.groups
-                    delegate: CourseGroup {
-                        required property var modelData
-                        required property int index
+                QvCard {
+                    objectName: "audience.courses"
+                    visible: picker.showsCourses
+                    x: 48
+                    width: parent.width - 48
+                    padding: 12
+                    implicitHeight: courseColumn.implicitHeight + 2 * padding
+                    Column {
+                        id: courseColumn
                         width: parent.width
-                        position: index
-                        courseGroup: modelData
-                        selectedIds: picker.selectedBatches
-                        actionText: picker.groupActions[modelData.label] ?? ""
-                        onToggleGroup: label => picker.toggleGroup(label)
-                        onToggleBatch: batchId => picker.toggleBatch(batchId)
+                        Repeater {
+                            model: picker.courseRows
+                            delegate: CheckRow {
+                                required property var modelData
+                                objectName: "course." + modelData.id
+                                width: courseColumn.width
+                                text: modelData.title
+                                checked: picker.chosenCourses.indexOf(modelData.id) >= 0
+                                onClicked: picker.toggleCourse(modelData.id)
+                            }
+                        }
                     }
                 }
-            }
 
-            AutoSettingsPanel {
-                width: parent.width
-                settings: picker.autoSettings
-                onEdited: next => picker.setAutoSettings(next)
+                AudienceChoice {
+                    objectName: "audience.batches"
+                    width: parent.width
+                    iconName: "group_work"
+                    text: L10n.pickBatchesOption
+                    hint: picker.batchesHint
+                    enabled: picker.batchesSelectable
+                    selected: picker.batchesChosen
+                    onClicked: picker.chooseBatches()
+                }
+
+                Notice {
+                    objectName: "audience.error"
+                    visible: picker.errorMessage !== ""
+                    width: parent.width
+                    iconName: "error"
+                    text: picker.errorMessage
+                }
+
+                Column {
+                    objectName: "audience.groups"
+                    visible: picker.batchesChosen
+                    width: parent.width
+                    spacing: 16
+                    Repeater {
+                        model: picker.groups
+                        delegate: CourseGroup {
+                            required property var modelData
+                            required property int index
+                            width: parent.width
+                            position: index
+                            courseGroup: modelData
+                            selectedIds: picker.selectedBatches
+                            actionText: picker.groupActions[modelData.label] ?? ""
+                            onToggleGroup: label => picker.toggleGroup(label)
+                            onToggleBatch: batchId => picker.toggleBatch(batchId)
+                        }
+                    }
+                }
+
+                AutoSettingsPanel {
+                    width: parent.width
+                    settings: picker.autoSettings
+                    onEdited: next => picker.setAutoSettings(next)
+                }
             }
         }
-    }
 
-    // The bottom bar: the summary and the start button.
-    Rectangle {
-        id: bottomBar
-        objectName: "picker.bottomBar"
-        visible: batchList.ready
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        height: visible ? Math.max(startButton.implicitHeight, summary.implicitHeight) + 40 : 0
-        color: "white"
+        // The bottom bar: the summary and the start button.
+        Rectangle {
+            id: bottomBar
+            objectName: "picker.bottomBar"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: visible ? Math.max(startButton.implicitHeight, summary.implicitHeight) + 40 : 0
+            color: "white"
 
-        QvShadow {
-            anchors.fill: parent
-            radius: 0
-            z: -1
-        }
-        Rectangle { width: parent.width; height: 1; color: Theme.line }
-
-        Row {
-            width: Math.min(900, parent.width - 48)
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 24
-            QvText {
-                id: summary
-                objectName: "audience.summary"
-                width: parent.width - startButton.width - parent.spacing
-                anchors.verticalCenter: parent.verticalCenter
-                role: "titleMedium"
-                text: picker.summary
-                wrapMode: Text.WordWrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+            QvShadow {
+                anchors.fill: parent
+                radius: 0
+                z: -1
             }
-            QvButton {
-                id: startButton
-                objectName: "batches.open"
+            Rectangle { width: parent.width; height: 1; color: Theme.line }
+
+            Row {
+                width: Math.min(900, parent.width - 48)
+                anchors.horizontalCenter: parent.horizontalCenter
                 anchors.verticalCenter: parent.verticalCenter
-                minimumWidth: 300
-                minimumHeight: 72
-                labelRole: "titleLarge"
-                iconName: "campaign"
-                text: L10n.openLobby
-                busy: picker.busy
-                enabled: picker.canStart
-                onClicked: picker.start()
+                spacing: 24
+                QvText {
+                    id: summary
+                    objectName: "audience.summary"
+                    width: parent.width - startButton.width - parent.spacing
+                    anchors.verticalCenter: parent.verticalCenter
+                    role: "titleMedium"
+                    text: picker.summary
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                QvButton {
+                    id: startButton
+                    objectName: "batches.open"
+                    anchors.verticalCenter: parent.verticalCenter
+                    minimumWidth: 300
+                    minimumHeight: 72
+                    labelRole: "titleLarge"
+                    iconName: "campaign"
+                    text: L10n.openLobby
+                    busy: picker.busy
+                    enabled: picker.canStart
+                    onClicked: picker.start()
+                }
             }
         }
     }

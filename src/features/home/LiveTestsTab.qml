@@ -22,96 +22,82 @@ Item {
         App.router.push(Routes.start(card.id), card)
     }
 
-    Loading {
-        objectName: "liveTests.loading"
+    LoadedView {
         anchors.fill: parent
-        visible: tests.loading
-    }
+        loaded: tests
+        name: "liveTests"
+        empty: filter.cards.length === 0
+        emptyIconName: "quiz"
+        emptyTitle: L10n.liveTestsEmpty
+        emptyMessage: L10n.liveTestsEmptyHint
+        onSignInClicked: App.signOut()
 
-    ErrorPane {
-        objectName: "liveTests.error"
-        anchors.fill: parent
-        anchors.margins: 24
-        visible: tests.failed
-        error: tests.error
-        retry: function () { tests.invalidate() }
-        signOut: function () { App.signOut() }
-    }
+        GridView {
+            id: grid
+            objectName: "liveTests.grid"
+            anchors.fill: parent
+            anchors.leftMargin: 24
+            anchors.rightMargin: 24
+            clip: true
+            interactive: true
+            boundsBehavior: Flickable.DragOverBounds
+            // Columns at most 560 wide, as many as fit.
+            readonly property int columns: Math.max(1, Math.ceil(width / 560))
+            cellWidth: Math.floor(width / columns)
+            cellHeight: 300 + 20
+            model: filter.visibleCards
+            T.ScrollBar.vertical: QvScrollBar {}
 
-    EmptyPane {
-        objectName: "liveTests.empty"
-        anchors.fill: parent
-        anchors.margins: 24
-        visible: tests.ready && filter.cards.length === 0
-        iconName: "quiz"
-        title: L10n.liveTestsEmpty
-        message: L10n.liveTestsEmptyHint
-    }
-
-    GridView {
-        id: grid
-        objectName: "liveTests.grid"
-        anchors.fill: parent
-        anchors.leftMargin: 24
-        anchors.rightMargin: 24
-        visible: tests.ready && filter.cards.length > 0
-        clip: true
-        interactive: true
-        boundsBehavior: Flickable.DragOverBounds
-        // Columns at most 560 wide, as many as fit.
-        readonly property int columns: Math.max(1, Math.ceil(width / 560))
-        cellWidth: Math.floor(width / columns)
-        cellHeight: 300 + 20
-        model: filter.visibleCards
-        T.ScrollBar.vertical: QvScrollBar {}
-
-        header: Item {
-            width: grid.width
-            height: chips.visible ? chips.height + 24 + 20 : 24
-            ListView {
-                id: chips
-                objectName: "liveTests.filter"
-                visible: filter.showsRow
-                y: 24
-                width: parent.width
-                height: 52
-                orientation: ListView.Horizontal
-                spacing: 10
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                model: [{ id: "", title: L10n.allCourses }].concat(filter.courses)
-                delegate: Chip {
-                    objectName: modelData.id === "" ? "liveTests.filter.all" : "liveTests.filter." + modelData.id
-                    text: modelData.title
-                    selected: filter.selected === modelData.id
-                    y: (chips.height - height) / 2
-                    onClicked: filter.selected = modelData.id
+            header: Item {
+                width: grid.width
+                // Sized by whether the row is offered, not by whether it is drawn yet: a header that grew
+                // after the cards came would leave the grid scrolled past the chips.
+                height: filter.showsRow ? chips.height + 24 + 20 : 24
+                ListView {
+                    id: chips
+                    objectName: "liveTests.filter"
+                    visible: filter.showsRow
+                    y: 24
+                    width: parent.width
+                    height: 52
+                    orientation: ListView.Horizontal
+                    spacing: 10
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: [{ id: "", title: L10n.allCourses }].concat(filter.courses)
+                    delegate: Chip {
+                        objectName: modelData.id === "" ? "liveTests.filter.all" : "liveTests.filter." + modelData.id
+                        text: modelData.title
+                        selected: filter.selected === modelData.id
+                        y: (chips.height - height) / 2
+                        onClicked: filter.selected = modelData.id
+                    }
                 }
             }
-        }
 
-        footer: Item { width: grid.width; height: 24 }
+            footer: Item { width: grid.width; height: 24 }
 
-        delegate: Item {
-            width: grid.cellWidth
-            height: grid.cellHeight
-            LiveTestTile {
-                card: modelData
-                x: 10
-                width: parent.width - 20
-                height: 300
-                onStart: tab.startTest(modelData)
+            delegate: Item {
+                width: grid.cellWidth
+                height: grid.cellHeight
+                LiveTestTile {
+                    card: modelData
+                    x: 10
+                    width: parent.width - 20
+                    height: 300
+                    onStart: tab.startTest(modelData)
+                }
             }
-        }
 
-        onDragEnded: {
-            if (originY - contentY > 80)
-                tests.invalidate()
-        }
+            onDragEnded: {
+                if (originY - contentY > 80)
+                    tests.invalidate()
+            }
 
-        PullIndicator {
-            flickable: grid
-            busy: tests.reloading
+            PullIndicator {
+                flickable: grid
+                busy: tests.reloading
+            }
         }
     }
 }

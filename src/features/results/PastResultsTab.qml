@@ -15,62 +15,46 @@ Item {
 
     readonly property var runs: sessions.value !== undefined && sessions.value !== null ? sessions.value : []
 
-    Loading {
-        objectName: "pastResults.loading"
+    LoadedView {
         anchors.fill: parent
-        visible: sessions.loading
-    }
+        loaded: sessions
+        name: "pastResults"
+        empty: tab.runs.length === 0
+        emptyIconName: "emoji_events"
+        emptyTitle: L10n.pastEmpty
+        emptyMessage: L10n.pastEmptyHint
+        onSignInClicked: App.signOut()
 
-    ErrorPane {
-        objectName: "pastResults.error"
-        anchors.fill: parent
-        anchors.margins: 24
-        visible: sessions.failed
-        error: sessions.error
-        retry: function () { sessions.invalidate() }
-        signOut: function () { App.signOut() }
-    }
+        ListView {
+            id: list
+            objectName: "pastResults.list"
+            anchors.fill: parent
+            anchors.leftMargin: 24
+            anchors.rightMargin: 24
+            clip: true
+            interactive: true
+            boundsBehavior: Flickable.DragOverBounds
+            spacing: 14
+            model: tab.runs
+            header: Item { width: 1; height: 24 }
+            footer: Item { width: 1; height: 24 }
+            T.ScrollBar.vertical: QvScrollBar {}
 
-    EmptyPane {
-        objectName: "pastResults.empty"
-        anchors.fill: parent
-        anchors.margins: 24
-        visible: sessions.ready && tab.runs.length === 0
-        iconName: "emoji_events"
-        title: L10n.pastEmpty
-        message: L10n.pastEmptyHint
-    }
+            delegate: PastRunTile {
+                width: list.width
+                session: modelData
+                onOpen: App.router.push(location, PastRunRules.extra(modelData))
+            }
 
-    ListView {
-        id: list
-        objectName: "pastResults.list"
-        anchors.fill: parent
-        anchors.leftMargin: 24
-        anchors.rightMargin: 24
-        visible: sessions.ready && tab.runs.length > 0
-        clip: true
-        interactive: true
-        boundsBehavior: Flickable.DragOverBounds
-        spacing: 14
-        model: tab.runs
-        header: Item { width: 1; height: 24 }
-        footer: Item { width: 1; height: 24 }
-        T.ScrollBar.vertical: QvScrollBar {}
+            onDragEnded: {
+                if (originY - contentY > 80)
+                    sessions.invalidate()
+            }
 
-        delegate: PastRunTile {
-            width: list.width
-            session: modelData
-            onOpen: App.router.push(location, PastRunRules.extra(modelData))
-        }
-
-        onDragEnded: {
-            if (originY - contentY > 80)
-                sessions.invalidate()
-        }
-
-        PullIndicator {
-            flickable: list
-            busy: sessions.reloading
+            PullIndicator {
+                flickable: list
+                busy: sessions.reloading
+            }
         }
     }
 }

@@ -102,26 +102,17 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
 
-        Loading {
-            objectName: "result.loading"
+        LoadedView {
             anchors.fill: parent
-            visible: result.loading
-        }
+            loaded: result
+            name: "result"
+            onSignInClicked: App.signOut()
 
-        ErrorPane {
-            objectName: "result.error"
-            anchors.fill: parent
-            anchors.margins: 24
-            visible: result.failed
-            error: result.error
-            retry: function () { result.invalidate() }
-            signOut: function () { App.signOut() }
-        }
-
-        Loader {
-            anchors.fill: parent
-            active: screen.loaded && screen.run !== null
-            sourceComponent: resultBody
+            Loader {
+                anchors.fill: parent
+                active: screen.loaded && screen.run !== null
+                sourceComponent: resultBody
+            }
         }
     }
 

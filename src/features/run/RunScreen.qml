@@ -159,7 +159,7 @@ Stage {
             // Set in code: in a binding the name would read as a signal handler.
             Component.onCompleted: onStage = true
             error: stage.state.error
-            retry: function () { held.object.connect() }
+            onRetryClicked: held.object.connect()
         }
     }
     Component {

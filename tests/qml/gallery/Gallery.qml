@@ -105,19 +105,25 @@ Rectangle {
                     }
                 }
 
+                // A loaded view's empty and error faces, over entries that load nothing and that fail.
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 24
-                    EmptyPane {
+                    LoadedView {
                         Layout.fillWidth: true
-                        iconName: "event_note"
-                        title: "No past results yet"
-                        message: "Runs you host appear here once they start."
+                        Layout.preferredHeight: 300
+                        paneMargins: 0
+                        loaded: Loaded { entry: "scripted"; key: "empty:gallery" }
+                        empty: true
+                        emptyIconName: "event_note"
+                        emptyTitle: "No past results yet"
+                        emptyMessage: "Runs you host appear here once they start."
                     }
-                    ErrorPane {
+                    LoadedView {
                         Layout.fillWidth: true
-                        error: "Can't reach the server. Check your connection."
-                        retry: function () {}
+                        Layout.preferredHeight: 300
+                        paneMargins: 0
+                        loaded: Loaded { entry: "scripted"; key: "fails:gallery" }
                     }
                 }
                 Loading { Layout.fillWidth: true; caption: "Loading live tests…" }

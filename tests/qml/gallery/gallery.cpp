@@ -1,5 +1,7 @@
 // Renders the component gallery to a PNG: qv_gallery <out.png> [width height textScale [mode]]
 // mode "dialog" opens a confirm dialog over it.
+#include "app/loaded.h"
+#include "scriptedentries.h"
 #include "ui/theme.h"
 
 #include <QGuiApplication>
@@ -18,6 +20,8 @@ int main(int argc, char *argv[])
     const int height = argc > 3 ? atoi(argv[3]) : 900;
     qv::Theme::loadFonts();
     qv::Theme::buildTheme();
+    const auto entries = qv::test::scriptedEntries();
+    qv::Loaded::setRegistry(entries.get());
     if (argc > 4)
         qv::Theme::instance()->setTextScale(QString::fromLocal8Bit(argv[4]).toDouble());
 

@@ -24,33 +24,23 @@ Stage {
             App.router.go(Routes.result(screen.sessionId))
     }
 
-    Loading {
-        objectName: "pastShow.loading"
+    LoadedView {
         anchors.fill: parent
+        loaded: result
+        name: "pastShow"
         onStage: true
-        visible: result.loading
-    }
+        onSignInClicked: App.signOut()
 
-    ErrorPane {
-        objectName: "pastShow.error"
-        anchors.fill: parent
-        anchors.margins: 24
-        onStage: true
-        visible: result.failed
-        error: result.error
-        retry: function () { result.invalidate() }
-        signOut: function () { App.signOut() }
-    }
-
-    Loader {
-        anchors.fill: parent
-        active: screen.run !== null
-        sourceComponent: ResultsShow {
-            title: screen.run.session.title
-            finished: ResultRules.finishedOf(screen.run)
-            total: screen.run.questions.length
-            sessionId: screen.sessionId
-            closeAction: function () { screen.close() }
+        Loader {
+            anchors.fill: parent
+            active: screen.run !== null
+            sourceComponent: ResultsShow {
+                title: screen.run.session.title
+                finished: ResultRules.finishedOf(screen.run)
+                total: screen.run.questions.length
+                sessionId: screen.sessionId
+                closeAction: function () { screen.close() }
+            }
         }
     }
 }
