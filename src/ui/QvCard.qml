@@ -1,7 +1,7 @@
 import QtQuick
 import Quorvant
 
-// A white card: radius 20, a 1-wide border in `line`. With a tap action the whole card answers a tap (or
+// A white card: radius 20, a 1-wide border in `line`. A tappable card answers a tap as a whole (or
 // Space/Enter when focused) with a press ripple clipped to its rounded shape. Interactive children (buttons,
 // check rows) sit above the tap area, so they keep their own presses.
 // Content is clipped to the largest rectangle that stays inside the rounded corners, so nothing ever pokes
@@ -11,9 +11,8 @@ Item {
     default property alias content: inner.data
     property real padding: 20
     readonly property real radius: 20
-    // A function to run on a tap; null makes the card inert.
-    property var tapAction: null
-    readonly property bool tappable: tapAction !== null && tapAction !== undefined
+    // Whether the card answers a tap (with `tapped`); an inert card leaves its presses to its children.
+    property bool tappable: false
     readonly property bool pressed: tap.pressed
     // What a screen reader says for a tappable card.
     property string accessibleName
@@ -35,8 +34,6 @@ Item {
         if (!tappable)
             return
         tapped()
-        if (typeof tapAction === "function")
-            tapAction()
     }
     function ripple(x, y) {
         rippleOut.stop()

@@ -58,7 +58,8 @@ Item {
             width: 400
             height: 200
             padding: 24
-            tapAction: function () { ++card.taps }
+            tappable: true
+            onTapped: ++card.taps
             QvButton {
                 objectName: "card.button"
                 anchors.right: parent.right

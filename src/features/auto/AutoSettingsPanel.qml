@@ -2,21 +2,14 @@ import QtQuick
 import Quorvant
 
 // The auto mode card of the audience picker. Holds no state: it shows `settings` and reports every change
-// as a new AutoSettings through `edited` (and the optional `changeAction` callable).
+// as a new AutoSettings through `edited`.
 QvCard {
     id: panel
     objectName: "auto.panel"
     property var settings: AutoChoices.defaults()
-    property var changeAction: null
     signal edited(var settings)
     padding: 24
     implicitHeight: column.implicitHeight + 2 * padding
-
-    function report(next) {
-        panel.edited(next)
-        if (typeof panel.changeAction === "function")
-            panel.changeAction(next)
-    }
 
     component SwitchRow: Item {
         id: switchRow
@@ -122,14 +115,14 @@ QvCard {
             title: L10n.autoRevealTitle
             hint: L10n.autoRevealHint
             checked: panel.settings.autoReveal
-            onToggled: on => panel.report(AutoChoices.withAutoReveal(panel.settings, on))
+            onToggled: on => panel.edited(AutoChoices.withAutoReveal(panel.settings, on))
         }
         SwitchRow {
             objectName: "auto.next"
             title: L10n.autoNextTitle
             hint: L10n.autoNextHint(panel.settings.revealSeconds)
             checked: panel.settings.autoNext
-            onToggled: on => panel.report(AutoChoices.withAutoNext(panel.settings, on))
+            onToggled: on => panel.edited(AutoChoices.withAutoNext(panel.settings, on))
         }
         Choices {
             objectName: "auto.pauseChoices"
@@ -139,7 +132,7 @@ QvCard {
             choiceValues: AutoChoices.pauseChoices(panel.settings)
             current: panel.settings.revealSeconds
             labelOf: value => AutoChoices.pauseLabel(value)
-            onChosen: value => panel.report(AutoChoices.withRevealSeconds(panel.settings, value))
+            onChosen: value => panel.edited(AutoChoices.withRevealSeconds(panel.settings, value))
         }
         Choices {
             objectName: "auto.startChoices"
@@ -148,7 +141,7 @@ QvCard {
             choiceValues: AutoChoices.startChoices(panel.settings)
             current: panel.settings.autoStartSeconds
             labelOf: value => AutoChoices.startLabel(value)
-            onChosen: value => panel.report(AutoChoices.withAutoStartSeconds(panel.settings, value))
+            onChosen: value => panel.edited(AutoChoices.withAutoStartSeconds(panel.settings, value))
         }
         Notice {
             objectName: "auto.alone"

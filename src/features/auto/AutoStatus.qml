@@ -3,14 +3,12 @@ import Quorvant
 
 // The auto mode strip of the run screen's top bar: what the backend does next and when, and the
 // "Pause auto" / "Resume auto" button. Inputs: info (the run's AutoInfo), busy (a host command is under
-// way), and pause / resume as callables; the pauseRequested / resumeRequested signals fire as well.
+// way); the button reports pauseRequested / resumeRequested.
 Rectangle {
     id: strip
     objectName: "auto.status"
     property var info
     property bool busy: false
-    property var pauseAction: null
-    property var resumeAction: null
     signal pauseRequested()
     signal resumeRequested()
 
@@ -78,17 +76,7 @@ Rectangle {
             iconName: view.paused ? "play_arrow" : "pause"
             text: view.paused ? L10n.resumeAutoButton : L10n.pauseAutoButton
             enabled: !strip.busy
-            onClicked: {
-                if (view.paused) {
-                    strip.resumeRequested()
-                    if (typeof strip.resumeAction === "function")
-                        strip.resumeAction()
-                } else {
-                    strip.pauseRequested()
-                    if (typeof strip.pauseAction === "function")
-                        strip.pauseAction()
-                }
-            }
+            onClicked: view.paused ? strip.resumeRequested() : strip.pauseRequested()
         }
     }
 }

@@ -10,7 +10,8 @@ QvCard {
 
     objectName: "liveTest." + card.id
     padding: 24
-    tapAction: function () { tile.start() }
+    tappable: true
+    onTapped: tile.start()
     accessibleName: card.title
     // The Start button is the keyboard's and the screen reader's way in; one stop per tile is enough.
     activeFocusOnTab: false

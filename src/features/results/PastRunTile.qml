@@ -13,7 +13,8 @@ QvCard {
 
     objectName: "pastRun." + session.id
     padding: 18
-    tapAction: location !== "" ? function () { tile.open() } : null
+    tappable: location !== ""
+    onTapped: tile.open()
     implicitHeight: row.implicitHeight + 2 * padding
     accessibleName: session.title
 

@@ -8,9 +8,9 @@ Item {
     id: lobby
     objectName: "lobby.view"
     property var runState
-    // Called by "Send again" and by "Start · question 1" (which asks first when nobody has joined).
-    property var sendAgain: function () {}
-    property var start: function () {}
+    // "Send again" and "Start · question 1" were pressed (the run screen asks first when nobody has joined).
+    signal sendAgainClicked()
+    signal startClicked()
 
     readonly property bool busy: runState.busy
     readonly property bool wide: width >= 1000
@@ -263,7 +263,7 @@ Item {
             text: L10n.sendAgainButton
             iconName: "send"
             enabled: !lobby.busy
-            onClicked: lobby.sendAgain()
+            onClicked: lobby.sendAgainClicked()
         }
         StageButton {
             id: startButton
@@ -272,7 +272,7 @@ Item {
             iconName: "play_arrow"
             color: Theme.aqua
             busy: lobby.busy
-            onClicked: lobby.start()
+            onClicked: lobby.startClicked()
         }
     }
 }

@@ -9,10 +9,10 @@ Item {
     id: view
     objectName: "question.view"
     property var runState
-    property var lock: function () {}
-    property var reveal: function () {}
-    // Next question, or the results after the last one; chosen by the run screen.
-    property var next: function () {}
+    signal lockClicked()
+    signal revealClicked()
+    // Next question, or the results after the last one; the run screen chooses.
+    signal nextClicked()
 
     readonly property bool busy: runState.busy
     // A short stage (a small panel, or large text): smaller pills, ring and question text, so the answers
@@ -231,7 +231,7 @@ Item {
             text: L10n.lockNow
             iconName: "lock"
             enabled: !view.busy
-            onClicked: view.lock()
+            onClicked: view.lockClicked()
         }
         Pill {
             objectName: "question.locked"
@@ -251,7 +251,7 @@ Item {
             iconName: "visibility"
             color: Theme.aqua
             busy: view.busy
-            onClicked: view.reveal()
+            onClicked: view.revealClicked()
         }
         StageButton {
             objectName: "question.next"
@@ -260,7 +260,7 @@ Item {
             iconName: facts.isLast ? "emoji_events" : "arrow_forward"
             color: facts.isLast ? Theme.amber : Theme.aqua
             busy: view.busy
-            onClicked: view.next()
+            onClicked: view.nextClicked()
         }
     }
 }

@@ -149,8 +149,8 @@ Stage {
         AutoStatus {
             info: stage.state.autoInfo
             busy: stage.busy
-            pauseAction: function () { held.object.pauseAuto() }
-            resumeAction: function () { held.object.resumeAuto() }
+            onPauseRequested: held.object.pauseAuto()
+            onResumeRequested: held.object.resumeAuto()
         }
     }
     Component {
@@ -173,17 +173,17 @@ Stage {
         id: lobbyBody
         LobbyView {
             runState: stage.state
-            sendAgain: function () { held.object.sendAgain() }
-            start: function () { stage.start() }
+            onSendAgainClicked: held.object.sendAgain()
+            onStartClicked: stage.start()
         }
     }
     Component {
         id: questionBody
         QuestionView {
             runState: stage.state
-            lock: function () { held.object.lock() }
-            reveal: function () { held.object.reveal() }
-            next: function () { stage.next() }
+            onLockClicked: held.object.lock()
+            onRevealClicked: held.object.reveal()
+            onNextClicked: stage.next()
         }
     }
     Component {
@@ -193,7 +193,7 @@ Stage {
             finished: stage.state.finished
             total: stage.state.total
             sessionId: stage.state.sessionId
-            closeAction: function () { stage.close() }
+            onCloseClicked: stage.close()
         }
     }
     Component {

@@ -72,7 +72,7 @@ Rectangle {
                     QvCard {
                         id: card
                         width: parent.width
-                        tapAction: function () {}
+                        tappable: true
                         RowLayout {
                             width: card.width - 2 * card.padding
                             spacing: 16

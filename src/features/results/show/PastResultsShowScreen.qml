@@ -39,7 +39,7 @@ Stage {
                 finished: ResultRules.finishedOf(screen.run)
                 total: screen.run.questions.length
                 sessionId: screen.sessionId
-                closeAction: function () { screen.close() }
+                onCloseClicked: screen.close()
             }
         }
     }

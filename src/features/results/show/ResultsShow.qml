@@ -15,8 +15,8 @@ Item {
     // The run's number of questions; 0 shows no count.
     property int total: 0
     property string sessionId
-    // What "Close" does; the embedding screen's.
-    property var closeAction: null
+    // "Close" was pressed; what it does is the embedding screen's.
+    signal closeClicked()
 
     readonly property var leaderboard: finished ? finished.leaderboard : []
     readonly property var podium: ShowBoard.podiumColumns(leaderboard)
@@ -409,7 +409,7 @@ Item {
                 text: L10n.closeButton
                 iconName: "check"
                 color: Theme.aqua
-                onClicked: if (show.closeAction) show.closeAction()
+                onClicked: show.closeClicked()
             }
         }
     }
