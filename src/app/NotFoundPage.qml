@@ -23,7 +23,7 @@ Rectangle {
         QvText {
             objectName: "notFound.title"
             width: parent.width
-            role: "headlineMedium"
+            role: Theme.HeadlineMedium
             text: "Page Not Found"
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -31,7 +31,7 @@ Rectangle {
         QvText {
             objectName: "notFound.error"
             width: parent.width
-            role: "bodyLarge"
+            role: Theme.BodyLarge
             color: Theme.inkMuted
             text: page.error !== "" ? page.error : "page not found"
             horizontalAlignment: Text.AlignHCenter

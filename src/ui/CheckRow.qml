@@ -43,7 +43,7 @@ Pressable {
             x: box.width + 16
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - x - (trailing.visible ? trailing.implicitWidth + 16 : 0)
-            role: "titleMedium"
+            role: Theme.TitleMedium
             text: row.text
             elide: Text.ElideRight
             maximumLineCount: 2
@@ -55,7 +55,7 @@ Pressable {
             visible: row.trailingText !== ""
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            role: "bodyMedium"
+            role: Theme.BodyMedium
             color: Theme.inkMuted
             text: row.trailingText
         }

@@ -25,7 +25,7 @@ Pressable {
             }
             QvText {
                 Accessible.ignored: true
-                role: "titleSmall"
+                role: Theme.TitleSmall
                 text: chip.text
                 color: chip.selected ? Theme.brand : Theme.ink
                 anchors.verticalCenter: parent.verticalCenter

@@ -35,7 +35,7 @@ Dialog {
         Accessible.role: Accessible.Heading
         visible: text !== ""
         text: dialog.title
-        role: "headlineSmall"
+        role: Theme.HeadlineSmall
         wrapMode: Text.WordWrap
         leftPadding: 32
         rightPadding: 32
@@ -45,7 +45,7 @@ Dialog {
     contentItem: QvText {
         objectName: "confirm.message"
         text: dialog.message
-        role: "bodyLarge"
+        role: Theme.BodyLarge
         color: Theme.inkMuted
         wrapMode: Text.WordWrap
     }

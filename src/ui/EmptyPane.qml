@@ -35,7 +35,7 @@ Item {
             objectName: "empty.title"
             Accessible.role: Accessible.Heading
             width: parent.width
-            role: "headlineSmall"
+            role: Theme.HeadlineSmall
             text: pane.title
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -44,7 +44,7 @@ Item {
             objectName: "empty.message"
             width: parent.width
             visible: pane.message !== ""
-            role: "bodyLarge"
+            role: Theme.BodyLarge
             text: pane.message
             color: Theme.inkMuted
             horizontalAlignment: Text.AlignHCenter

@@ -38,7 +38,7 @@ Item {
             objectName: "error.title"
             Accessible.role: Accessible.Heading
             width: parent.width
-            role: "headlineSmall"
+            role: Theme.HeadlineSmall
             text: L10n.somethingWentWrong
             color: pane.onStage ? Theme.stageText : Theme.ink
             horizontalAlignment: Text.AlignHCenter
@@ -48,7 +48,7 @@ Item {
             objectName: "error.message"
             width: parent.width
             visible: text !== ""
-            role: "bodyLarge"
+            role: Theme.BodyLarge
             text: pane.message
             color: pane.onStage ? Theme.stageMuted : Theme.inkMuted
             horizontalAlignment: Text.AlignHCenter

@@ -26,7 +26,7 @@ Item {
 
         QvText {
             visible: loading.caption !== ""
-            role: "titleLarge"
+            role: Theme.TitleLarge
             text: loading.caption
             color: loading.onStage ? Theme.stageMuted : Theme.inkMuted
             horizontalAlignment: Text.AlignHCenter

@@ -1,14 +1,17 @@
 import QtQuick
 import Quorvant
 
-// A tinted box with an icon and a message: errors (dangerRed on dangerTint), good news (deepGreen on
-// greenTint). Screen readers read the message.
+// A tinted box with an icon and a message, in the look of its kind: Notice.Error (dangerRed on dangerTint) or
+// Notice.Success, good news (deepGreen on greenTint). Screen readers read the message.
 Rectangle {
     id: notice
-    property string iconName: "error"
+    enum Kind { Error, Success }
+    property int kind: Notice.Error
     property string text
-    property color textColor: Theme.dangerRed
-    property color backgroundColor: Theme.dangerTint
+    readonly property bool success: kind === Notice.Success
+    readonly property string iconName: success ? "check_circle" : "error"
+    readonly property color textColor: success ? Theme.deepGreen : Theme.dangerRed
+    readonly property color backgroundColor: success ? Theme.greenTint : Theme.dangerTint
 
     implicitWidth: 400
     implicitHeight: row.implicitHeight + 28
@@ -37,7 +40,7 @@ Rectangle {
             Accessible.ignored: true
             width: parent.width - icon.width - parent.spacing
             anchors.verticalCenter: parent.verticalCenter
-            role: "titleMedium"
+            role: Theme.TitleMedium
             color: notice.textColor
             text: notice.text
             wrapMode: Text.WordWrap

@@ -47,7 +47,7 @@ Item {
         x: pill.padX + pill.iconPart
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(0, Math.min(implicitWidth, pill.width - 2 * pill.padX - pill.iconPart))
-        role: pill.large ? "titleLarge" : "labelMedium"
+        role: pill.large ? Theme.TitleLarge : Theme.LabelMedium
         weight: Font.Bold
         text: pill.label
         color: pill.color

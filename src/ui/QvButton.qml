@@ -17,8 +17,8 @@ T.Button {
     property bool danger: false
     property string iconName
     property bool busy: false
-    // The label's type role; a screen's one big action may use a larger one.
-    property string labelRole: "labelLarge"
+    // The label's Theme.TextRole; a screen's one big action may use a larger one.
+    property int labelRole: Theme.LabelLarge
     // Raised minimum size, for a screen's main action.
     property real minimumWidth: kind === QvButton.Icon || kind === QvButton.Text ? 64 : 120
     property real minimumHeight: kind === QvButton.Icon ? 64 : kind === QvButton.Text ? 56 : 64

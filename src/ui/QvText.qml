@@ -4,7 +4,8 @@ import Quorvant
 // Text in one role of the type scale; follows the text size at once. Screen readers read it as static text; a
 // label inside a control that already carries it as its name sets Accessible.ignored.
 Text {
-    property string role: "bodyMedium"
+    // A Theme.TextRole: Theme.DisplayLarge down to Theme.LabelSmall.
+    property int role: Theme.BodyMedium
     // Overrides the role's weight when above 0.
     property int weight: 0
     // Overrides the role's size (before the text size is applied) when above 0.

@@ -66,7 +66,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         x: 24
         width: parent.width - 48 - (action.visible ? action.width + 12 : 0)
-        role: "titleMedium"
+        role: Theme.TitleMedium
         color: "white"
         text: bar.message
         wrapMode: Text.WordWrap

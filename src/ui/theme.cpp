@@ -22,7 +22,6 @@ namespace qv {
 namespace {
 
 struct Role {
-    QString name;
     qreal size;
     int weight;
     qreal letterSpacing;
@@ -33,21 +32,21 @@ struct Role {
 const std::array<Role, 15> &roles()
 {
     static const std::array<Role, 15> table{{
-        {QStringLiteral("displayLarge"), 64, 800, -1.6, 1.05},
-        {QStringLiteral("displayMedium"), 48, 800, -1.2, 1.08},
-        {QStringLiteral("displaySmall"), 38, 800, -1.0, 1.1},
-        {QStringLiteral("headlineLarge"), 32, 400, 0, 0},
-        {QStringLiteral("headlineMedium"), 30, 800, -0.8, 1.15},
-        {QStringLiteral("headlineSmall"), 25, 700, -0.5, 1.2},
-        {QStringLiteral("titleLarge"), 21, 700, -0.3, 0},
-        {QStringLiteral("titleMedium"), 18, 700, -0.15, 0},
-        {QStringLiteral("titleSmall"), 16, 700, 0, 0},
-        {QStringLiteral("bodyLarge"), 18, 400, 0, 1.45},
-        {QStringLiteral("bodyMedium"), 16, 400, 0, 1.45},
-        {QStringLiteral("bodySmall"), 14, 500, 0, 1.35},
-        {QStringLiteral("labelLarge"), 18, 700, 0.1, 0},
-        {QStringLiteral("labelMedium"), 15, 600, 0, 0},
-        {QStringLiteral("labelSmall"), 12.5, 800, 1.2, 0},
+        {64, 800, -1.6, 1.05}, // DisplayLarge
+        {48, 800, -1.2, 1.08}, // DisplayMedium
+        {38, 800, -1.0, 1.1},  // DisplaySmall
+        {32, 400, 0, 0},       // HeadlineLarge
+        {30, 800, -0.8, 1.15}, // HeadlineMedium
+        {25, 700, -0.5, 1.2},  // HeadlineSmall
+        {21, 700, -0.3, 0},    // TitleLarge
+        {18, 700, -0.15, 0},   // TitleMedium
+        {16, 700, 0, 0},       // TitleSmall
+        {18, 400, 0, 1.45},    // BodyLarge
+        {16, 400, 0, 1.45},    // BodyMedium
+        {14, 500, 0, 1.35},    // BodySmall
+        {18, 700, 0.1, 0},     // LabelLarge
+        {15, 600, 0, 0},       // LabelMedium
+        {12.5, 800, 1.2, 0},   // LabelSmall
     }};
     return table;
 }
@@ -91,7 +90,7 @@ Theme::Theme(QObject *parent) : QObject(parent)
 void Theme::rebuildFonts()
 {
     const qreal factor = textFactor();
-    m_fontMap.clear();
+    m_fontList.clear();
     for (std::size_t i = 0; i < roles().size(); ++i) {
         const Role &r = roles()[i];
         QFont f(fontFamily());
@@ -100,7 +99,7 @@ void Theme::rebuildFonts()
         if (r.letterSpacing != 0)
             f.setLetterSpacing(QFont::AbsoluteSpacing, r.letterSpacing * factor);
         m_fonts[i] = f;
-        m_fontMap.insert(r.name, f);
+        m_fontList.append(f);
     }
 }
 
@@ -254,13 +253,10 @@ qreal Theme::baseSize(TextRole role)
     return roleOf(role).size;
 }
 
-qreal Theme::lineHeight(const QString &role)
+qreal Theme::lineHeight(TextRole role)
 {
-    for (const Role &r : roles()) {
-        if (r.name == role)
-            return r.lineHeight > 0 ? r.lineHeight : 1.0;
-    }
-    return 1.0;
+    const qreal factor = roleOf(role).lineHeight;
+    return factor > 0 ? factor : 1.0;
 }
 
 } // namespace qv

@@ -78,8 +78,8 @@ class Theme : public QObject {
     Q_PROPERTY(QFont labelLarge READ labelLarge NOTIFY textScaleChanged)
     Q_PROPERTY(QFont labelMedium READ labelMedium NOTIFY textScaleChanged)
     Q_PROPERTY(QFont labelSmall READ labelSmall NOTIFY textScaleChanged)
-    // Role name -> QFont, for components that pick a role by name.
-    Q_PROPERTY(QVariantMap fonts READ fonts NOTIFY textScaleChanged)
+    // The roles' fonts, indexed by TextRole, for components that take the role as a value.
+    Q_PROPERTY(QVariantList fonts READ fonts NOTIFY textScaleChanged)
 
 public:
     enum class TextRole {
@@ -160,8 +160,9 @@ public:
     QFont font(TextRole role) const;
     // Size, before scaling, and line height (a factor; 0 for the font's own) of a role.
     static qreal baseSize(TextRole role);
-    Q_INVOKABLE static qreal lineHeight(const QString &role);
-    QVariantMap fonts() const { return m_fontMap; }
+    // The line height to draw a role with (1 for the font's own).
+    Q_INVOKABLE static qreal lineHeight(qv::Theme::TextRole role);
+    QVariantList fonts() const { return m_fontList; }
 
     QFont displayLarge() const { return font(TextRole::DisplayLarge); }
     QFont displayMedium() const { return font(TextRole::DisplayMedium); }
@@ -190,7 +191,7 @@ private:
     qreal m_textScale = 1.0;
     qreal m_platformTextScale = 1.0;
     std::array<QFont, 15> m_fonts;
-    QVariantMap m_fontMap;
+    QVariantList m_fontList;
 };
 
 } // namespace qv

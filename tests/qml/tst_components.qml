@@ -39,14 +39,24 @@ Item {
             EmptyPane { title: "Nothing here"; message: "Nothing yet" }
             ErrorPane { error: "Network down" }
             QvButton { text: "Start" }
-            QvText { role: "displayLarge"; text: "Big" }
-            QvText { role: "labelSmall"; text: "Small" }
+            QvText { role: Theme.DisplayLarge; text: "Big" }
+            QvText { role: Theme.LabelSmall; text: "Small" }
         }
     }
 
     Component {
         id: buttonComponent
         QvButton {}
+    }
+
+    Component {
+        id: noticeComponent
+        Notice { text: "Heads up" }
+    }
+
+    Component {
+        id: roleTextComponent
+        QvText { text: "Aa" }
     }
 
     Component {
@@ -220,6 +230,38 @@ Item {
             for (let i = 0; i < texts.length; ++i)
                 verify(Math.abs(texts[i].font.pixelSize - before[i] * 1.75) <= 1,
                        texts[i].text + ": " + before[i] + " -> " + texts[i].font.pixelSize)
+        }
+
+        // A text takes its role's size, weight and line height (the font's own where the role has none).
+        function test_textRole_data() {
+            return [
+                { tag: "display large", role: Theme.DisplayLarge, font: Theme.displayLarge, lineHeight: 1.05 },
+                { tag: "headline large", role: Theme.HeadlineLarge, font: Theme.headlineLarge, lineHeight: 1 },
+                { tag: "body medium", role: Theme.BodyMedium, font: Theme.bodyMedium, lineHeight: 1.45 },
+                { tag: "label small", role: Theme.LabelSmall, font: Theme.labelSmall, lineHeight: 1 },
+            ]
+        }
+
+        function test_textRole(data) {
+            const text = createTemporaryObject(roleTextComponent, root, { role: data.role })
+            compare(text.font.pixelSize, data.font.pixelSize)
+            compare(text.font.weight, data.font.weight)
+            compare(text.lineHeight, data.lineHeight)
+        }
+
+        function test_noticeKind_data() {
+            return [
+                { tag: "error", kind: Notice.Error, icon: "error", ink: Theme.dangerRed, tint: Theme.dangerTint },
+                { tag: "success", kind: Notice.Success, icon: "check_circle", ink: Theme.deepGreen, tint: Theme.greenTint },
+            ]
+        }
+
+        function test_noticeKind(data) {
+            const notice = createTemporaryObject(noticeComponent, root, { kind: data.kind })
+            compare(notice.iconName, data.icon)
+            compare(notice.textColor, data.ink)
+            compare(notice.color, data.tint)
+            compare(findChildByName(notice, "notice.text").color, data.ink)
         }
 
         function test_statusPill_data() {

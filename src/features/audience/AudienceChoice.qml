@@ -62,7 +62,7 @@ Pressable {
                 QvText {
                     Accessible.ignored: true
                     width: parent.width
-                    role: "titleLarge"
+                    role: Theme.TitleLarge
                     text: choice.text
                     wrapMode: Text.WordWrap
                 }
@@ -70,7 +70,7 @@ Pressable {
                     Accessible.ignored: true
                     objectName: choice.objectName + ".hint"
                     width: parent.width
-                    role: "bodyMedium"
+                    role: Theme.BodyMedium
                     color: Theme.inkMuted
                     text: choice.hint
                     wrapMode: Text.WordWrap

@@ -55,7 +55,7 @@ Rectangle {
                 objectName: "picker.title"
                 width: parent.width - back.width - parent.spacing
                 anchors.verticalCenter: parent.verticalCenter
-                role: "headlineSmall"
+                role: Theme.HeadlineSmall
                 text: picker.title
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -116,7 +116,7 @@ Rectangle {
                     QvText {
                         objectName: "picker.heading"
                         width: parent.width
-                        role: "headlineMedium"
+                        role: Theme.HeadlineMedium
                         text: L10n.whoGetsIt
                         wrapMode: Text.WordWrap
                         Accessible.role: Accessible.Heading
@@ -124,7 +124,7 @@ Rectangle {
                     }
                     QvText {
                         width: parent.width
-                        role: "bodyLarge"
+                        role: Theme.BodyLarge
                         color: Theme.inkMuted
                         text: L10n.joinPopupHint
                         wrapMode: Text.WordWrap
@@ -197,7 +197,6 @@ Rectangle {
                     objectName: "audience.error"
                     visible: picker.errorMessage !== ""
                     width: parent.width
-                    iconName: "error"
                     text: picker.errorMessage
                 }
 
@@ -257,7 +256,7 @@ Rectangle {
                     objectName: "audience.summary"
                     width: parent.width - startButton.width - parent.spacing
                     anchors.verticalCenter: parent.verticalCenter
-                    role: "titleMedium"
+                    role: Theme.TitleMedium
                     text: picker.summary
                     wrapMode: Text.WordWrap
                     maximumLineCount: 2
@@ -271,7 +270,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     minimumWidth: 300
                     minimumHeight: 72
-                    labelRole: "titleLarge"
+                    labelRole: Theme.TitleLarge
                     iconName: "campaign"
                     text: L10n.openLobby
                     busy: picker.busy

@@ -31,7 +31,7 @@ QvCard {
                 anchors.right: action.left
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                role: "titleMedium"
+                role: Theme.TitleMedium
                 color: Theme.inkMuted
                 text: group.courseGroup.label
                 elide: Text.ElideRight

@@ -26,8 +26,8 @@ QvCard {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            QvText { width: parent.width; role: "titleMedium"; text: switchRow.title; wrapMode: Text.WordWrap }
-            QvText { width: parent.width; role: "bodyMedium"; color: Theme.inkMuted; text: switchRow.hint; wrapMode: Text.WordWrap }
+            QvText { width: parent.width; role: Theme.TitleMedium; text: switchRow.title; wrapMode: Text.WordWrap }
+            QvText { width: parent.width; role: Theme.BodyMedium; color: Theme.inkMuted; text: switchRow.hint; wrapMode: Text.WordWrap }
             // The texts are the switch's label: a click on them flips it too.
             TapHandler { onTapped: switchRow.toggled(!switchRow.checked) }
         }
@@ -67,7 +67,7 @@ QvCard {
         Component.onCompleted: offer()
         width: parent ? parent.width : 0
         spacing: 10
-        QvText { role: "titleSmall"; color: Theme.inkMuted; text: choices.title }
+        QvText { role: Theme.TitleSmall; color: Theme.inkMuted; text: choices.title }
         Flow {
             width: parent.width
             spacing: 10
@@ -103,8 +103,8 @@ QvCard {
                 width: parent.width - 56 - parent.spacing
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
-                QvText { width: parent.width; role: "titleLarge"; text: L10n.autoRunTitle; wrapMode: Text.WordWrap }
-                QvText { width: parent.width; role: "bodyMedium"; color: Theme.inkMuted; text: L10n.autoRunHint; wrapMode: Text.WordWrap }
+                QvText { width: parent.width; role: Theme.TitleLarge; text: L10n.autoRunTitle; wrapMode: Text.WordWrap }
+                QvText { width: parent.width; role: Theme.BodyMedium; color: Theme.inkMuted; text: L10n.autoRunHint; wrapMode: Text.WordWrap }
             }
         }
 
@@ -147,9 +147,7 @@ QvCard {
             objectName: "auto.alone"
             visible: AutoChoices.runsAlone(panel.settings)
             width: parent.width
-            iconName: "check_circle"
-            textColor: Theme.deepGreen
-            backgroundColor: Theme.greenTint
+            kind: Notice.Success
             text: L10n.autoWholeTestHint
         }
     }

@@ -53,7 +53,7 @@ Rectangle {
             x: icon.x + icon.width + 12
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, Math.min(implicitWidth, strip.width - strip.fixedWidth))
-            role: "titleMedium"
+            role: Theme.TitleMedium
             color: Theme.stageText
             text: L10n.autoLabel + " · " + view.statusText
             elide: Text.ElideRight

@@ -31,7 +31,7 @@ Pressable {
                 QvText {
                     Accessible.ignored: true
                     objectName: "home.account.name"
-                    role: "titleMedium"
+                    role: Theme.TitleMedium
                     text: button.displayName
                     width: Math.min(implicitWidth, 260)
                     elide: Text.ElideRight
@@ -39,7 +39,7 @@ Pressable {
                 QvText {
                     Accessible.ignored: true
                     objectName: "home.account.email"
-                    role: "bodySmall"
+                    role: Theme.BodySmall
                     color: Theme.inkMuted
                     text: button.email
                     width: Math.min(implicitWidth, 260)

@@ -37,7 +37,7 @@ Popup {
             spacing: 8
             QvText {
                 width: parent.width
-                role: "headlineSmall"
+                role: Theme.HeadlineSmall
                 text: L10n.switchCoaching
                 wrapMode: Text.WordWrap
                 bottomPadding: 8
@@ -76,7 +76,7 @@ Popup {
                                 QvText {
                                     Accessible.ignored: true
                                     width: parent.width
-                                    role: "titleMedium"
+                                    role: Theme.TitleMedium
                                     text: modelData.name
                                     wrapMode: Text.WordWrap
                                 }
@@ -84,7 +84,7 @@ Popup {
                                     Accessible.ignored: true
                                     width: parent.width
                                     visible: modelData.roleName !== ""
-                                    role: "bodyMedium"
+                                    role: Theme.BodyMedium
                                     color: Theme.inkMuted
                                     text: modelData.roleName
                                 }

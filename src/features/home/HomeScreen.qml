@@ -55,7 +55,7 @@ Rectangle {
                 }
                 QvText {
                     objectName: "home.title"
-                    role: "headlineSmall"
+                    role: Theme.HeadlineSmall
                     text: L10n.appTitle
                     anchors.verticalCenter: parent.verticalCenter
                 }
@@ -130,7 +130,7 @@ Rectangle {
                 x: 24
                 width: parent.width - 48
                 anchors.verticalCenter: parent.verticalCenter
-                role: "titleMedium"
+                role: Theme.TitleMedium
                 text: L10n.noLiveHostPermission
                 wrapMode: Text.WordWrap
             }

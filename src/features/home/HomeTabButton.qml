@@ -14,7 +14,7 @@ Pressable {
             Accessible.ignored: true
             id: label
             anchors.centerIn: parent
-            role: "titleLarge"
+            role: Theme.TitleLarge
             weight: tabButton.selected ? 0 : Font.DemiBold
             text: tabButton.text
             color: tabButton.selected ? Theme.brand : Theme.inkMuted

@@ -40,7 +40,7 @@ QvCard {
                 anchors.leftMargin: subject.visible ? 12 : 0
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                role: "bodySmall"
+                role: Theme.BodySmall
                 color: Theme.inkMuted
                 text: LiveTestText.runFacts(tile.card)
                 horizontalAlignment: Text.AlignRight
@@ -57,7 +57,7 @@ QvCard {
             width: parent.width
             // At most two lines, fewer when large text leaves no room above the courses and the button.
             height: Math.max(0, Math.min(implicitHeight, bottomRow.y - 12 - courses.implicitHeight - 6 - y))
-            role: "headlineSmall"
+            role: Theme.HeadlineSmall
             text: tile.card.title
             wrapMode: Text.WordWrap
             maximumLineCount: 2
@@ -70,7 +70,7 @@ QvCard {
             anchors.top: title.bottom
             anchors.topMargin: 6
             width: parent.width
-            role: "bodyMedium"
+            role: Theme.BodyMedium
             color: Theme.inkMuted
             text: LiveTestText.courseLine(tile.card)
             elide: Text.ElideRight
@@ -95,7 +95,7 @@ QvCard {
                     Icon { name: "help_outline"; size: 24; color: Theme.inkMuted; anchors.verticalCenter: parent.verticalCenter }
                     QvText {
                         objectName: "liveTest.questions"
-                        role: "titleMedium"
+                        role: Theme.TitleMedium
                         text: L10n.questionsCount(tile.card.questionCount)
                         anchors.verticalCenter: parent.verticalCenter
                     }
@@ -105,7 +105,7 @@ QvCard {
                     Icon { name: "timer"; size: 24; color: Theme.inkMuted; anchors.verticalCenter: parent.verticalCenter }
                     QvText {
                         objectName: "liveTest.seconds"
-                        role: "titleMedium"
+                        role: Theme.TitleMedium
                         text: L10n.secondsEach(tile.card.secondsPerQuestion)
                         anchors.verticalCenter: parent.verticalCenter
                     }

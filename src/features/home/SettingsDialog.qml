@@ -85,14 +85,14 @@ Popup {
                         QvText {
                             objectName: "settings.name"
                             width: parent.width
-                            role: "headlineSmall"
+                            role: Theme.HeadlineSmall
                             text: App.session.displayName
                             elide: Text.ElideRight
                         }
                         QvText {
                             objectName: "settings.email"
                             width: parent.width
-                            role: "bodyLarge"
+                            role: Theme.BodyLarge
                             color: Theme.inkMuted
                             text: App.session.email
                             elide: Text.ElideRight
@@ -101,7 +101,7 @@ Popup {
                             objectName: "settings.coaching"
                             width: parent.width
                             visible: coaching.hasActive
-                            role: "titleMedium"
+                            role: Theme.TitleMedium
                             color: Theme.brand
                             text: coaching.activeName
                             elide: Text.ElideRight

@@ -42,7 +42,7 @@ Pressable {
                 QvText {
                     Accessible.ignored: true
                     width: parent.width
-                    role: "titleMedium"
+                    role: Theme.TitleMedium
                     text: row.title
                     wrapMode: Text.WordWrap
                 }
@@ -50,7 +50,7 @@ Pressable {
                     Accessible.ignored: true
                     width: parent.width
                     visible: row.subtitle !== ""
-                    role: "bodyMedium"
+                    role: Theme.BodyMedium
                     color: Theme.inkMuted
                     text: row.subtitle
                     wrapMode: Text.WordWrap

@@ -38,7 +38,7 @@ Rectangle {
                         Accessible.ignored: true
                         id: label
                         anchors.centerIn: parent
-                        role: "titleMedium"
+                        role: Theme.TitleMedium
                         text: segment.text
                         color: segment.selected ? Theme.brand : Theme.ink
                     }

@@ -57,7 +57,7 @@ Item {
                 spacing: 20
                 QvText {
                     width: parent.width
-                    role: "displayLarge"
+                    role: Theme.DisplayLarge
                     text: "Teacher"
                     color: "white"
                     // One word: shrinks to the panel at large text sizes instead of running out of it.
@@ -66,7 +66,7 @@ Item {
                 }
                 QvText {
                     width: Math.min(parent.width, 640)
-                    role: "headlineSmall"
+                    role: Theme.HeadlineSmall
                     weight: Font.Medium
                     text: "Run live tests on the class panel.\nStudents join from their phones, answer together, and see who wins."
                     color: Qt.rgba(1, 1, 1, 0.82)
@@ -100,7 +100,7 @@ Item {
             QvText {
                 id: footer
                 width: parent.width
-                role: "labelSmall"
+                role: Theme.LabelSmall
                 text: "Quorvant Learning Pvt. Ltd."
                 color: Qt.rgba(1, 1, 1, 0.55)
                 elide: Text.ElideRight

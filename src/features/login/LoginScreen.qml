@@ -53,14 +53,14 @@ Rectangle {
                 objectName: "login.title"
                 Accessible.role: Accessible.Heading
                 width: parent.width
-                role: "displaySmall"
+                role: Theme.DisplaySmall
                 text: L10n.signInTitle
                 wrapMode: Text.WordWrap
             }
             QvText {
                 objectName: "login.hint"
                 width: parent.width
-                role: "bodyLarge"
+                role: Theme.BodyLarge
                 text: L10n.signInHint
                 color: Theme.inkMuted
                 wrapMode: Text.WordWrap
@@ -139,7 +139,7 @@ Rectangle {
                         Accessible.ignored: true
                         width: parent.width - 28 - parent.spacing
                         anchors.verticalCenter: parent.verticalCenter
-                        role: "titleMedium"
+                        role: Theme.TitleMedium
                         text: controller.error
                         color: Theme.dangerRed
                         wrapMode: Text.WordWrap
@@ -152,7 +152,7 @@ Rectangle {
                 objectName: "login.submit"
                 width: parent.width
                 minimumHeight: 72
-                labelRole: "titleLarge"
+                labelRole: Theme.TitleLarge
                 text: L10n.signInButton
                 busy: controller.busy
                 enabled: !controller.busy

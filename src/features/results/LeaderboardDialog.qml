@@ -37,7 +37,7 @@ Dialog {
             anchors.leftMargin: 32
             anchors.right: close.left
             anchors.verticalCenter: parent.verticalCenter
-            role: "headlineMedium"
+            role: Theme.HeadlineMedium
             text: L10n.leaderboardTitle
             elide: Text.ElideRight
         }

@@ -27,7 +27,7 @@ Item {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
     }
     component HeaderCell: Cell {
-        role: "labelMedium"
+        role: Theme.LabelMedium
         weight: 700
         color: Theme.inkMuted
     }
@@ -90,7 +90,7 @@ Item {
                         objectName: "leaderboard.rank"
                         visible: row.modelData.badge === Live.LiveBadge.None
                         anchors.verticalCenter: parent.verticalCenter
-                        role: "titleLarge"
+                        role: Theme.TitleLarge
                         text: row.modelData.rank
                     }
                     Medal {
@@ -105,28 +105,28 @@ Item {
                     id: name
                     objectName: "leaderboard.name"
                     cellWidth: table.nameWidth
-                    role: "titleLarge"
+                    role: Theme.TitleLarge
                     weight: 600
                     text: row.modelData.name
                 }
                 Cell {
                     objectName: "leaderboard.badge"
                     cellWidth: table.badgeWidth
-                    role: "titleSmall"
+                    role: Theme.TitleSmall
                     color: ResultRules.badgeInk(row.modelData.badge)
                     text: Format.badgeLabel(row.modelData.badge)
                 }
                 Cell {
                     objectName: "leaderboard.points"
                     cellWidth: table.pointsWidth
-                    role: "titleLarge"
+                    role: Theme.TitleLarge
                     horizontalAlignment: Text.AlignRight
                     text: row.modelData.points
                 }
                 Cell {
                     objectName: "leaderboard.correct"
                     cellWidth: table.correctWidth
-                    role: "titleMedium"
+                    role: Theme.TitleMedium
                     color: Theme.inkMuted
                     horizontalAlignment: Text.AlignRight
                     text: L10n.correctOfAnswered(row.modelData.correct, row.modelData.answered)
@@ -134,7 +134,7 @@ Item {
                 Cell {
                     objectName: "leaderboard.time"
                     cellWidth: table.timeWidth
-                    role: "titleMedium"
+                    role: Theme.TitleMedium
                     color: Theme.inkMuted
                     horizontalAlignment: Text.AlignRight
                     text: L10n.secondsText(Format.seconds(row.modelData.totalMs))

@@ -46,7 +46,7 @@ QvCard {
             QvText {
                 objectName: "pastRun.title"
                 width: parent.width
-                role: "titleLarge"
+                role: Theme.TitleLarge
                 text: tile.session.title
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -54,7 +54,7 @@ QvCard {
             QvText {
                 objectName: "pastRun.detail"
                 width: parent.width
-                role: "bodyMedium"
+                role: Theme.BodyMedium
                 color: Theme.inkMuted
                 text: PastRunRules.detailLine(tile.session)
                 elide: Text.ElideRight
@@ -65,7 +65,7 @@ QvCard {
         QvText {
             id: joined
             objectName: "pastRun.joined"
-            role: "titleMedium"
+            role: Theme.TitleMedium
             color: Theme.inkMuted
             text: L10n.joinedOf(tile.session.joined, tile.session.invited)
             anchors.verticalCenter: parent.verticalCenter

@@ -65,7 +65,7 @@ Flickable {
 
             QvText {
                 id: boardHeading
-                role: "headlineSmall"
+                role: Theme.HeadlineSmall
                 text: L10n.leaderboardTitle
             }
             LeaderboardTable {
@@ -84,7 +84,7 @@ Flickable {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                role: "titleLarge"
+                role: Theme.TitleLarge
                 color: Theme.inkMuted
                 text: L10n.nobodyTookPart
             }
@@ -110,7 +110,7 @@ Flickable {
                     width: parent.width
                     spacing: 12
                     QvText {
-                        role: "headlineSmall"
+                        role: Theme.HeadlineSmall
                         text: L10n.awardsTitle
                     }
                     Repeater {
@@ -132,14 +132,14 @@ Flickable {
                                 QvText {
                                     objectName: "result.award.title"
                                     width: parent.width
-                                    role: "titleMedium"
+                                    role: Theme.TitleMedium
                                     text: modelData.label + ": " + modelData.name
                                     elide: Text.ElideRight
                                 }
                                 QvText {
                                     visible: modelData.value !== ""
                                     width: parent.width
-                                    role: "bodyMedium"
+                                    role: Theme.BodyMedium
                                     color: Theme.inkMuted
                                     text: modelData.value
                                     elide: Text.ElideRight
@@ -159,7 +159,7 @@ Flickable {
 
                 QvText {
                     id: questionsHeading
-                    role: "headlineSmall"
+                    role: Theme.HeadlineSmall
                     text: L10n.questionsTitle
                 }
                 ListView {
@@ -193,7 +193,7 @@ Flickable {
                         QvText {
                             objectName: "result.question.title"
                             width: parent.width
-                            role: "titleMedium"
+                            role: Theme.TitleMedium
                             text: ResultRules.titleOf(stat.modelData)
                             wrapMode: Text.WordWrap
                             maximumLineCount: 2
@@ -220,7 +220,7 @@ Flickable {
                             QvText {
                                 id: label
                                 objectName: "result.question.label"
-                                role: "titleSmall"
+                                role: Theme.TitleSmall
                                 color: stat.tint
                                 text: ResultRules.labelOf(stat.modelData.correctPercent)
                                 anchors.verticalCenter: parent.verticalCenter

@@ -57,7 +57,7 @@ Rectangle {
             anchors.right: bar.stacked ? parent.right : actions.left
             anchors.rightMargin: bar.stacked ? 24 : 16
             anchors.verticalCenter: backButton.verticalCenter
-            role: "headlineSmall"
+            role: Theme.HeadlineSmall
             text: screen.loaded && screen.run ? screen.run.session.title : ""
             elide: Text.ElideRight
             maximumLineCount: 1

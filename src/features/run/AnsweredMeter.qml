@@ -14,7 +14,7 @@ Column {
         anchors.right: parent.right
         width: Math.min(implicitWidth, meter.width)
         horizontalAlignment: Text.AlignRight
-        role: meter.compact ? "titleLarge" : "headlineMedium"
+        role: meter.compact ? Theme.TitleLarge : Theme.HeadlineMedium
         weight: Font.Bold
         text: meter.text
         color: Theme.stageText

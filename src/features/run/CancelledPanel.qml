@@ -21,7 +21,7 @@ Item {
         QvText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            role: "displaySmall"
+            role: Theme.DisplaySmall
             weight: Font.Bold
             text: L10n.testCancelled
             color: Theme.stageText
@@ -32,7 +32,7 @@ Item {
         QvText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            role: "titleLarge"
+            role: Theme.TitleLarge
             text: L10n.testCancelledBody
             color: Theme.stageMuted
             wrapMode: Text.WordWrap

@@ -27,7 +27,7 @@ Item {
                 width: Math.min(implicitWidth, parent.width)
                 anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter
-                role: "displaySmall"
+                role: Theme.DisplaySmall
                 weight: Font.Bold
                 text: panel.title !== "" ? panel.title : L10n.statusFinished
                 color: Theme.stageText

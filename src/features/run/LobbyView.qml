@@ -43,7 +43,7 @@ Item {
             spacing: 14
 
             QvText {
-                role: "labelSmall"
+                role: Theme.LabelSmall
                 weight: Font.Bold
                 size: 16
                 letterSpacing: 2
@@ -68,7 +68,7 @@ Item {
                 QvText {
                     id: invitedText
                     y: joinedText.baselineOffset - baselineOffset
-                    role: "displaySmall"
+                    role: Theme.DisplaySmall
                     text: "  / " + facts.invited
                     color: Theme.stageMuted
                 }
@@ -79,7 +79,7 @@ Item {
                 Accessible.name: text
                 // On a small panel the big count says it already; the names get the room.
                 visible: !lobby.compact || lobby.wide
-                role: "headlineSmall"
+                role: Theme.HeadlineSmall
                 weight: Font.DemiBold
                 text: facts.joinedOfText
                 color: Theme.stageMuted
@@ -102,7 +102,7 @@ Item {
                         spacing: 12
                         Icon { name: "notifications_active"; size: 30 * Math.min(Theme.textFactor, 1.4); color: Theme.amber }
                         QvText {
-                            role: "titleLarge"
+                            role: Theme.TitleLarge
                             weight: Font.Bold
                             text: L10n.howStudentsJoin
                             color: Theme.stageText
@@ -113,7 +113,7 @@ Item {
                     }
                     QvText {
                         width: parent.width
-                        role: "bodyLarge"
+                        role: Theme.BodyLarge
                         text: L10n.howStudentsJoinBody
                         color: Theme.stageMuted
                         Accessible.role: Accessible.StaticText
@@ -148,7 +148,7 @@ Item {
             id: joinedHeading
             spacing: 12
             QvText {
-                role: "headlineSmall"
+                role: Theme.HeadlineSmall
                 weight: Font.Bold
                 text: L10n.joinedTitle
                 color: Theme.stageText
@@ -179,7 +179,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                role: "titleLarge"
+                role: Theme.TitleLarge
                 text: L10n.waitingForStudents
                 color: Theme.stageMuted
             }
@@ -223,7 +223,7 @@ Item {
             spacing: 10
             Rectangle { width: parent.width; height: 1; color: Theme.stagePanel }
             QvText {
-                role: "titleMedium"
+                role: Theme.TitleMedium
                 text: facts.notJoinedHeading
                 Accessible.role: Accessible.Heading
                 Accessible.name: text

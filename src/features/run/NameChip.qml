@@ -37,7 +37,7 @@ Item {
             Accessible.ignored: true
             id: label
             anchors.centerIn: parent
-            role: chip.joined ? "titleMedium" : "bodyMedium"
+            role: chip.joined ? Theme.TitleMedium : Theme.BodyMedium
             text: chip.name
             color: chip.joined ? Theme.stageText : Theme.stageMuted
             maximumLineCount: 1

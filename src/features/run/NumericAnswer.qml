@@ -27,7 +27,7 @@ Item {
             QvText {
                 objectName: "question.numeric"
                 width: Math.min(implicitWidth, answer.width - 64 - icon.width - row.spacing)
-                role: "displaySmall"
+                role: Theme.DisplaySmall
                 weight: Font.Bold
                 text: answer.text
                 color: "white"

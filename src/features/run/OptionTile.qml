@@ -70,7 +70,7 @@ Item {
                 Accessible.ignored: true
                 anchors.centerIn: parent
                 visible: !tile.isRight
-                role: "headlineMedium"
+                role: Theme.HeadlineMedium
                 weight: Font.Black
                 text: tile.letter
                 color: "white"
@@ -92,7 +92,7 @@ Item {
             anchors.right: countChip.visible ? countChip.left : parent.right
             anchors.rightMargin: countChip.visible ? 14 : 0
             anchors.verticalCenter: parent.verticalCenter
-            role: "headlineMedium"
+            role: Theme.HeadlineMedium
             weight: Font.Bold
             // Two lines always fit the tile, however large the text size.
             size: Math.min(30, tile.height / (2.5 * Theme.textFactor))
@@ -123,7 +123,7 @@ Item {
                 QvText {
                     Accessible.ignored: true
                     id: countText
-                    role: "titleLarge"
+                    role: Theme.TitleLarge
                     weight: Font.Bold
                     text: String(tile.count)
                     color: "white"

@@ -148,7 +148,7 @@ Item {
                     QvText {
                         id: passageText
                         width: parent.width - 12
-                        role: "titleLarge"
+                        role: Theme.TitleLarge
                         weight: Font.Medium
                         text: facts.passage
                         color: Theme.stageMuted
@@ -167,7 +167,7 @@ Item {
                     id: questionText
                     objectName: "question.text"
                     width: parent.width - (image.visible ? image.width + 28 : 0)
-                    role: "displaySmall"
+                    role: Theme.DisplaySmall
                     weight: Font.Bold
                     size: view.compact ? Math.min(facts.textSize, 26) : facts.textSize
                     lineHeight: 1.2

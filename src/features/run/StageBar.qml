@@ -53,7 +53,7 @@ Item {
             objectName: "stage.title"
             width: autoSlot.active ? row.freeWidth / 3 : row.freeWidth
             anchors.verticalCenter: parent.verticalCenter
-            role: "titleLarge"
+            role: Theme.TitleLarge
             weight: Font.Bold
             text: bar.title
             color: Theme.stageMuted
@@ -136,7 +136,7 @@ Item {
                     contentItem: QvText {
                         Accessible.ignored: true
                         leftPadding: cancelItem.leftPadding
-                        role: "bodyLarge"
+                        role: Theme.BodyLarge
                         text: cancelItem.text
                         color: Theme.dangerRed
                         verticalAlignment: Text.AlignVCenter

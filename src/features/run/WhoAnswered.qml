@@ -14,7 +14,7 @@ StagePanel {
     QvText {
         id: heading
         width: parent.width
-        role: "titleLarge"
+        role: Theme.TitleLarge
         weight: Font.Bold
         text: L10n.whoAnswered
         color: Theme.stageText
@@ -60,7 +60,7 @@ StagePanel {
                 QvText {
                     objectName: "whoAnswered.label"
                     width: parent.width - 22 - countText.width - 10
-                    role: "titleMedium"
+                    role: Theme.TitleMedium
                     weight: Font.Bold
                     text: group.modelData.label
                     color: group.modelData.color
@@ -71,7 +71,7 @@ StagePanel {
                 }
                 QvText {
                     id: countText
-                    role: "titleMedium"
+                    role: Theme.TitleMedium
                     weight: Font.Bold
                     text: String(group.modelData.count)
                     color: group.modelData.color
@@ -79,7 +79,7 @@ StagePanel {
             }
             QvText {
                 visible: group.modelData.count === 0
-                role: "bodyMedium"
+                role: Theme.BodyMedium
                 text: L10n.nobody
                 color: Theme.stageMuted
                 Accessible.role: Accessible.StaticText
@@ -108,7 +108,7 @@ StagePanel {
                             objectName: "whoAnswered.chip"
                             anchors.centerIn: parent
                             width: Math.min(implicitWidth, parent.width - 24)
-                            role: "bodyMedium"
+                            role: Theme.BodyMedium
                             weight: Font.DemiBold
                             text: parent.modelData
                             color: Theme.stageText

@@ -11,7 +11,7 @@ QvButton {
     enabled: !busy
     fillColor: color
     labelColorOverride: Theme.navy
-    labelRole: "headlineSmall"
+    labelRole: Theme.HeadlineSmall
     iconSize: 34 * Math.min(Theme.textFactor, 1.4)
     minimumWidth: 260
     minimumHeight: 80

@@ -6,7 +6,7 @@ import Quorvant
 QvButton {
     kind: QvButton.Outlined
     onStage: true
-    labelRole: "headlineSmall"
+    labelRole: Theme.HeadlineSmall
     labelWeight: Font.DemiBold
     iconSize: 32 * Math.min(Theme.textFactor, 1.4)
     minimumWidth: 200

@@ -25,7 +25,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignTop
                 spacing: 24
 
-                QvText { role: "headlineMedium"; text: "Components" }
+                QvText { role: Theme.HeadlineMedium; text: "Components" }
 
                 Flow {
                     Layout.fillWidth: true
@@ -80,8 +80,8 @@ Rectangle {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 4
-                                QvText { role: "titleLarge"; text: "Newton's laws: weekly check"; elide: Text.ElideRight; Layout.fillWidth: true }
-                                QvText { role: "bodyMedium"; text: "Class 11 Physics · 12 questions · 5 Mar 2025, 3:07 PM"; color: Theme.inkMuted; Layout.fillWidth: true; elide: Text.ElideRight }
+                                QvText { role: Theme.TitleLarge; text: "Newton's laws: weekly check"; elide: Text.ElideRight; Layout.fillWidth: true }
+                                QvText { role: Theme.BodyMedium; text: "Class 11 Physics · 12 questions · 5 Mar 2025, 3:07 PM"; color: Theme.inkMuted; Layout.fillWidth: true; elide: Text.ElideRight }
                             }
                             StatusPill { status: Live.SessionStatus.Finished }
                         }
@@ -144,7 +144,7 @@ Rectangle {
                     anchors.fill: parent
                     anchors.margins: 32
                     spacing: 32
-                    QvText { role: "displaySmall"; text: "On the stage"; color: Theme.stageText }
+                    QvText { role: Theme.DisplaySmall; text: "On the stage"; color: Theme.stageText }
                     Loading { Layout.fillWidth: true; onStage: true; caption: "Connecting to the run…" }
                     ErrorPane { Layout.fillWidth: true; onStage: true; error: ({ message: "", sessionExpired: true }) }
                     Item { Layout.fillHeight: true }

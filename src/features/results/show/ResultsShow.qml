@@ -61,7 +61,7 @@ Item {
                 QvText {
                     width: 56
                     anchors.verticalCenter: parent.verticalCenter
-                    role: "headlineSmall"
+                    role: Theme.HeadlineSmall
                     color: Theme.stageMuted
                     text: "#" + slide.row.entry.rank
                 }
@@ -74,7 +74,7 @@ Item {
                     objectName: "show.rankRow.name"
                     width: parent.width - 56 - 34 - points.width - 3 * parent.spacing
                     anchors.verticalCenter: parent.verticalCenter
-                    role: "titleLarge"
+                    role: Theme.TitleLarge
                     color: Theme.stageText
                     text: slide.row.entry.name
                     elide: Text.ElideRight
@@ -83,7 +83,7 @@ Item {
                 QvText {
                     id: points
                     anchors.verticalCenter: parent.verticalCenter
-                    role: "titleLarge"
+                    role: Theme.TitleLarge
                     color: Theme.aqua
                     text: L10n.points(slide.row.entry.points)
                 }
@@ -136,7 +136,7 @@ Item {
                 objectName: "show.podium.name"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                role: place.first ? "headlineMedium" : "headlineSmall"
+                role: place.first ? Theme.HeadlineMedium : Theme.HeadlineSmall
                 color: Theme.stageText
                 text: place.column.entry.name
                 elide: Text.ElideRight
@@ -145,7 +145,7 @@ Item {
             QvText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                role: "titleLarge"
+                role: Theme.TitleLarge
                 color: place.tint
                 text: L10n.points(place.column.entry.points)
             }
@@ -232,7 +232,7 @@ Item {
                 QvText {
                     id: heading
                     objectName: "show.heading"
-                    role: "displayMedium"
+                    role: Theme.DisplayMedium
                     color: Theme.stageText
                     text: L10n.resultsTitle
                 }
@@ -240,7 +240,7 @@ Item {
                     id: showTitle
                     objectName: "show.title"
                     width: parent.width
-                    role: "titleLarge"
+                    role: Theme.TitleLarge
                     color: Theme.stageMuted
                     text: show.title
                     elide: Text.ElideRight
@@ -360,7 +360,7 @@ Item {
                     anchors.centerIn: podium
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    role: "headlineSmall"
+                    role: Theme.HeadlineSmall
                     color: Theme.stageMuted
                     text: L10n.nobodyTookPart
                 }

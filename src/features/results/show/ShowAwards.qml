@@ -33,7 +33,7 @@ Row {
                     QvText {
                         objectName: "show.award.label"
                         width: parent.width
-                        role: "labelSmall"
+                        role: Theme.LabelSmall
                         font.pixelSize: 14 * Theme.textFactor
                         color: modelData.color
                         text: modelData.label.toUpperCase()
@@ -42,7 +42,7 @@ Row {
                     QvText {
                         objectName: "show.award.name"
                         width: parent.width
-                        role: "titleLarge"
+                        role: Theme.TitleLarge
                         color: Theme.stageText
                         text: modelData.name
                         elide: Text.ElideRight
@@ -51,7 +51,7 @@ Row {
                     QvText {
                         visible: modelData.value !== ""
                         width: parent.width
-                        role: "bodyMedium"
+                        role: Theme.BodyMedium
                         color: Theme.stageMuted
                         text: modelData.value
                         elide: Text.ElideRight
