@@ -9,16 +9,23 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
+#include <QObject>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace qv {
 
 // The teacher's side of the backend's live test API. Every operation raises NetworkException,
 // GraphqlException or SessionExpiredException; a missing root field is no error (empty lists, defaults, 0).
-class LiveTestApi {
+// A QObject so that screens take it as a typed property (`api: App.liveTestApi`) and can tell when it has gone.
+class LiveTestApi : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Given out by the container")
+
 public:
-    virtual ~LiveTestApi() = default;
+    using QObject::QObject;
 
     virtual QCoro::Task<QList<LiveTestCard>> liveTests() = 0;
     virtual QCoro::Task<QList<LiveTestBatch>> batches(QString testId) = 0;

@@ -67,6 +67,7 @@ App::App(Overrides overrides, QObject *parent)
 {
     if (!m_overrides.store)
         m_overrides.store = std::make_shared<SecureKeyValueStore>();
+    connect(&m_signInHolds, &SignInHolds::changed, this, &App::updateSignedIn);
     currentApp() = this;
 }
 
@@ -290,7 +291,7 @@ bool App::signedInForRoutes() const
     const std::optional<AuthSession> &session = m_sessionController->session();
     if (!session)
         return false;
-    return session->hasCompany() || m_signInHolds == 0;
+    return session->hasCompany() || !m_signInHolds.held();
 }
 
 void App::followSession()
@@ -323,20 +324,6 @@ void App::toggleFullScreen()
 void App::invalidate(const QString &entry, const QVariant &key)
 {
     entries()->invalidate(entry, key);
-}
-
-App::SignInHold::SignInHold(App *container) : m_container(container)
-{
-    if (m_container)
-        ++m_container->m_signInHolds;
-}
-
-App::SignInHold::~SignInHold()
-{
-    if (m_container) {
-        --m_container->m_signInHolds;
-        m_container->updateSignedIn();
-    }
 }
 
 } // namespace qv

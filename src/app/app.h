@@ -3,11 +3,11 @@
 #include "core/appconfig.h"
 #include "app/entryregistry.h"
 #include "auth/authsession.h"
+#include "features/login/signinholds.h"
 #include "store/appsettings.h"
 #include "store/keyvaluestore.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -37,7 +37,8 @@ struct RunArgs;
 //   liveTests, pastSessions, companies  lists that load again when the session's company id changes
 //   batches (key: test id), result (key: session id)  loaded families
 //   run (key: RunArgs, equal by session id)  the run controller, made by the run factory
-// QML reaches it as the singleton App.
+// QML reaches it as the singleton App. Screens hand its services to their view models as typed properties
+// (`api: App.liveTestApi`, `router: App.router`, `entries: App.entries`); nothing below reaches for the App.
 class App : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(App)
@@ -49,10 +50,16 @@ class App : public QObject {
     Q_PROPERTY(qv::SessionController *sessionController READ sessionController CONSTANT)
     Q_PROPERTY(qv::SettingsController *settingsController READ settingsController CONSTANT)
     Q_PROPERTY(qv::SoundBoard *sounds READ sounds CONSTANT)
+    Q_PROPERTY(qv::LiveTestApi *liveTestApi READ liveTestApi CONSTANT)
+    Q_PROPERTY(qv::EntryReloader *entries READ entries CONSTANT)
+    Q_PROPERTY(qv::SignInHolds *signInHolds READ signInHolds CONSTANT)
+    // The backend's base address, which question pictures given as a path are fetched from.
+    Q_PROPERTY(QString apiBase READ apiBase CONSTANT)
     Q_MOC_INCLUDE("nav/router.h")
     Q_MOC_INCLUDE("auth/sessioncontroller.h")
     Q_MOC_INCLUDE("store/settingscontroller.h")
     Q_MOC_INCLUDE("sound/soundboard.h")
+    Q_MOC_INCLUDE("api/livetestapi.h")
 
 public:
     // The start-up values put in when the container is made; tests may also replace the endpoints.
@@ -77,6 +84,7 @@ public:
     static App *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     const AppConfig &config() const { return m_config; }
+    QString apiBase() const { return m_config.apiBase(); }
     QNetworkAccessManager *http();
     KeyValueStore *store();
     SessionController *sessionController();
@@ -87,6 +95,7 @@ public:
     SoundBoard *sounds();
     Router *router();
     EntryRegistry *entries();
+    SignInHolds *signInHolds() { return &m_signInHolds; }
 
     // A new hub client per call, to the configured hub address with the session's valid token.
     HostHubFactory hostHubFactory();
@@ -97,19 +106,7 @@ public:
     bool hasSession();
     AppSettings settings();
 
-    // While held, a session without a coaching does not count as signed in for the routes, so the sign-in
-    // screen that stores and at once removes such a session stays in place to say why.
-    class SignInHold {
-    public:
-        explicit SignInHold(App *container);
-        ~SignInHold();
-        SignInHold(const SignInHold &) = delete;
-        SignInHold &operator=(const SignInHold &) = delete;
-
-    private:
-        QPointer<App> m_container;
-    };
-    // The routes' signed-in flag.
+    // The routes' signed-in flag: a session without a coaching counts only while no sign-in hold is held.
     bool signedInForRoutes() const;
 
     // Starts the session controller's sign-out without waiting for it.
@@ -141,7 +138,7 @@ private:
     std::unique_ptr<Router> m_router;
     std::unique_ptr<EntryRegistry> m_entries;
     RunFactory m_runFactory;
-    int m_signInHolds = 0;
+    SignInHolds m_signInHolds;
 };
 
 } // namespace qv

@@ -11,7 +11,7 @@ QString defaultKeyOf(const QVariant &key)
 } // namespace
 
 EntryRegistry::EntryRegistry(LoadedEntry::ErrorReader errorReader, QObject *parent)
-    : QObject(parent), m_errorReader(std::move(errorReader))
+    : EntryReloader(parent), m_errorReader(std::move(errorReader))
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/heldentry.h"
 #include "app/loadedentry.h"
+#include "features/entryreloader.h"
 
 #include <QHash>
 #include <QObject>
@@ -18,7 +19,7 @@ class EntryHold;
 // The container's disposable entries: named loaded values and keyed families, created on first use, shared
 // by every holder of the same name and key, and discarded when the last holder lets go. Entries that watch
 // the session's company id load again when it changes, and only then.
-class EntryRegistry : public QObject {
+class EntryRegistry : public EntryReloader {
     Q_OBJECT
 public:
     // The text that tells two keys of one family apart (keys are equal when their texts are).
@@ -52,7 +53,7 @@ public:
     int holders(const QString &name, const QVariant &key = {}) const;
 
     // Loads the live entry again; nothing happens when nobody holds it (the next holder loads anyway).
-    void invalidate(const QString &name, const QVariant &key = {});
+    void invalidate(const QString &name, const QVariant &key = {}) override;
 
     std::optional<QString> companyId() const { return m_companyId; }
     // The watched value; entries that watch it load again only when it really changes.

@@ -17,12 +17,15 @@ namespace qv {
 
 // The yes/no dialog and the message bar, reachable from any screen. The window's DialogHost draws them;
 // with no host the question is answered "no" and the message is dropped, so nothing waits forever.
+// QML has the program's one as the singleton Dialogs and hands it to view models (`dialogs: Dialogs`);
+// tests make their own and attach a host of their own.
 class Dialogs : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
+    explicit Dialogs(QObject *parent = nullptr);
     static Dialogs *instance();
     static Dialogs *create(QQmlEngine *, QJSEngine *);
     ~Dialogs() override;
@@ -30,7 +33,7 @@ public:
     // QML: Dialogs.confirm(title, message, confirmLabel, danger, function (ok) { ... })
     Q_INVOKABLE void confirm(const QString &title, const QString &message, const QString &confirmLabel,
                              bool danger = false, const QJSValue &done = QJSValue());
-    // C++: co_await Dialogs::instance()->ask(...)
+    // C++: co_await dialogs->ask(...)
     QFuture<bool> ask(const QString &title, const QString &message, const QString &confirmLabel,
                       bool danger = false);
     Q_INVOKABLE void toast(const QString &text);
@@ -54,7 +57,6 @@ signals:
                           bool persist);
 
 private:
-    explicit Dialogs(QObject *parent = nullptr);
     int open(const QString &title, const QString &message, const QString &confirmLabel, bool danger);
     void dropPending();
 

@@ -28,8 +28,7 @@ private slots:
     void imageAddress()
     {
         QFETCH(QString, url);
-        const AppConfig config("http://backend.test/api/", "http://auth.test", "key");
-        QTEST(questionImageUrl(config, url).toString(), "address");
+        QTEST(questionImageUrl(QStringLiteral("http://backend.test/api/"), url).toString(), "address");
     }
 };
 

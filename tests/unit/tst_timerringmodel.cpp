@@ -2,6 +2,7 @@
 #include "features/run/timerringmodel.h"
 #include "core/serverclock.h"
 #include "support/manualclock.h"
+#include "support/recordingsoundboard.h"
 #include "ui/theme.h"
 
 #include <QTest>
@@ -27,7 +28,9 @@ class TestTimerRingModel : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<test::RecordingSoundBoard> m_sounds;
     std::unique_ptr<TimerRingModel> m_ring;
+    // The second shown at each tick played.
     QList<int> m_ticks;
 
 private slots:
@@ -35,13 +38,19 @@ private slots:
     {
         ServerClock::reset();
         m_clock = std::make_unique<ManualClock>(Start);
+        m_sounds = std::make_unique<test::RecordingSoundBoard>();
         m_ring = std::make_unique<TimerRingModel>();
         m_ticks.clear();
-        m_ring->setTickSound([this](int second) { m_ticks.append(second); });
+        connect(m_sounds.get(), &test::RecordingSoundBoard::playing, this, [this](Sfx effect) {
+            QCOMPARE(effect, Sfx::Tick);
+            m_ticks.append(m_ring->seconds());
+        });
+        m_ring->setSounds(m_sounds.get());
     }
     void cleanup()
     {
         m_ring.reset();
+        m_sounds.reset();
         m_clock.reset();
     }
 
@@ -115,6 +124,18 @@ private slots:
         m_ring->setStopped(false);
         QCOMPARE(m_ticks, (QList<int>{3, 3}));
         QVERIFY(m_ring->ticking());
+    }
+
+    void aBoardHandedInLaterPlaysTheSecondItCameIn()
+    {
+        m_ring->setSounds(nullptr);
+        m_ring->setQuestion(std::optional<LiveQuestion>(questionDue("q1", 3000)));
+        m_ring->setSounds(m_sounds.get());
+        m_clock->advance(TimerRingModel::TickIntervalMs);
+        m_ring->tick();
+        m_clock->advance(TimerRingModel::TickIntervalMs);
+        m_ring->tick();
+        QCOMPARE(m_ticks, QList<int>{3});
     }
 
     void theSameQuestionAgainDoesNotRestart()

@@ -24,6 +24,9 @@ Rectangle {
 
     AudiencePickerModel {
         id: picker
+        api: App.liveTestApi
+        entries: App.entries
+        router: App.router
         testId: screen.testId
         card: screen.card
         cards: tests.value

@@ -2,8 +2,8 @@
 
 #include "api/livetestapi.h"
 #include "api/messageof.h"
-#include "app/app.h"
 #include "features/entries.h"
+#include "features/entryreloader.h"
 #include "nav/router.h"
 #include "nav/routes.h"
 #include "l10n/l10n.h"
@@ -28,6 +28,30 @@ template <typename T> QList<T> listOf(const QVariant &value)
 } // namespace
 
 AudiencePickerModel::AudiencePickerModel(QObject *parent) : QObject(parent) {}
+
+void AudiencePickerModel::setApi(LiveTestApi *api)
+{
+    if (api == m_api)
+        return;
+    m_api = api;
+    emit servicesChanged();
+}
+
+void AudiencePickerModel::setEntries(EntryReloader *entries)
+{
+    if (entries == m_entries)
+        return;
+    m_entries = entries;
+    emit servicesChanged();
+}
+
+void AudiencePickerModel::setRouter(Router *router)
+{
+    if (router == m_router)
+        return;
+    m_router = router;
+    emit servicesChanged();
+}
 
 void AudiencePickerModel::setTestId(const QString &testId)
 {
@@ -387,10 +411,7 @@ void AudiencePickerModel::start()
 
 QCoro::Task<void> AudiencePickerModel::startRun()
 {
-    if (!ready() || m_busy)
-        co_return;
-    App *container = App::current();
-    if (!container)
+    if (!ready() || m_busy || !m_api)
         co_return;
     const StartRequest request = startRequest();
     m_busy = true;
@@ -398,11 +419,13 @@ QCoro::Task<void> AudiencePickerModel::startRun()
     emit changed();
 
     const QPointer<AudiencePickerModel> self(this);
-    const QPointer<App> owner(container);
+    // Taken before the wait: the lists are reloaded and the run is shown by the services this screen had.
+    const QPointer<EntryReloader> entries = m_entries;
+    const QPointer<Router> router = m_router;
     LiveTestSession session;
     std::exception_ptr failure;
     try {
-        LiveTestApi *api = container->liveTestApi();
+        LiveTestApi *api = m_api;
         const QString testId = request.testId;
         const std::optional<AutoSettings> autoSettings = request.autoSettings;
         const bool wholeCourse = request.wholeCourse;
@@ -421,14 +444,14 @@ QCoro::Task<void> AudiencePickerModel::startRun()
         co_return;
     }
     // Both lists load again when next shown, whether or not this screen is still open.
-    if (owner) {
-        owner->invalidate(Entries::liveTests());
-        owner->invalidate(Entries::pastSessions());
+    if (entries) {
+        entries->invalidate(Entries::liveTests());
+        entries->invalidate(Entries::pastSessions());
     }
-    if (!self || !owner)
+    if (!self || !router)
         co_return;
     // Busy stays set: the screen is replaced.
-    owner->router()->replace(Routes::run(session.id), QVariant::fromValue(runArgsFor(session)));
+    router->replace(Routes::run(session.id), QVariant::fromValue(runArgsFor(session)));
 }
 
 } // namespace qv

@@ -2,15 +2,19 @@
 
 #include "api/autosettings.h"
 #include "api/enums.h"
+#include "api/livetestapi.h"
 #include "api/livetestbatch.h"
 #include "api/livetestcard.h"
 #include "api/livetestsession.h"
 #include "features/audience/startrequest.h"
+#include "features/entryreloader.h"
 #include "live/runargs.h"
+#include "nav/router.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -22,9 +26,14 @@ namespace qv {
 // picked batches), the auto settings, and the start of the run. Made by the screen and gone with it.
 // Inputs: testId, card (the route's card, or none), cards (the live tests list, read when there is no
 // route card) and batches (the loaded batch list; the first one seeds the choice once).
+// Services, handed in by the screen: api starts the run, entries reloads the lists it changes, router
+// shows the run; without an api nothing starts.
 class AudiencePickerModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(qv::LiveTestApi *api READ api WRITE setApi NOTIFY servicesChanged)
+    Q_PROPERTY(qv::EntryReloader *entries READ entries WRITE setEntries NOTIFY servicesChanged)
+    Q_PROPERTY(qv::Router *router READ router WRITE setRouter NOTIFY servicesChanged)
     Q_PROPERTY(QString testId READ testId WRITE setTestId NOTIFY inputsChanged)
     Q_PROPERTY(QVariant card READ cardValue WRITE setCard NOTIFY inputsChanged)
     Q_PROPERTY(QVariant cards READ cardsValue WRITE setCards NOTIFY inputsChanged)
@@ -54,6 +63,13 @@ class AudiencePickerModel : public QObject {
 
 public:
     explicit AudiencePickerModel(QObject *parent = nullptr);
+
+    LiveTestApi *api() const { return m_api; }
+    void setApi(LiveTestApi *api);
+    EntryReloader *entries() const { return m_entries; }
+    void setEntries(EntryReloader *entries);
+    Router *router() const { return m_router; }
+    void setRouter(Router *router);
 
     QString testId() const { return m_testId; }
     void setTestId(const QString &testId);
@@ -122,6 +138,7 @@ public:
     QCoro::Task<void> startRun();
 
 signals:
+    void servicesChanged();
     void inputsChanged();
     void changed();
 
@@ -132,6 +149,9 @@ private:
     QStringList labelsInOrder() const;
     QStringList idsOfGroup(const QString &label) const;
 
+    QPointer<LiveTestApi> m_api;
+    QPointer<EntryReloader> m_entries;
+    QPointer<Router> m_router;
     QString m_testId;
     std::optional<LiveTestCard> m_routeCard;
     QList<LiveTestCard> m_cards;

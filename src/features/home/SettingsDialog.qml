@@ -50,6 +50,8 @@ Popup {
 
             CoachingChoiceModel {
                 id: coaching
+                session: App.sessionController
+                dialogs: Dialogs
                 companies: companies.value !== undefined && companies.value !== null ? companies.value : []
                 companyId: App.session.companyId
             }

@@ -1,7 +1,6 @@
 #include "features/home/coachingchoicemodel.h"
 
 #include "api/messageof.h"
-#include "app/app.h"
 #include "auth/company.h"
 #include "auth/sessioncontroller.h"
 #include "ui/dialogs.h"
@@ -11,6 +10,22 @@
 namespace qv {
 
 CoachingChoiceModel::CoachingChoiceModel(QObject *parent) : QObject(parent) {}
+
+void CoachingChoiceModel::setSession(SessionController *session)
+{
+    if (session == m_session)
+        return;
+    m_session = session;
+    emit servicesChanged();
+}
+
+void CoachingChoiceModel::setDialogs(Dialogs *dialogs)
+{
+    if (dialogs == m_dialogs)
+        return;
+    m_dialogs = dialogs;
+    emit servicesChanged();
+}
 
 void CoachingChoiceModel::setCompanies(const QVariantList &companies)
 {
@@ -53,14 +68,14 @@ void CoachingChoiceModel::choose(const QString &companyId)
 QCoro::Task<void> CoachingChoiceModel::switchTo(QString companyId)
 {
     QPointer<CoachingChoiceModel> self(this);
-    App *container = App::current();
-    if (!container)
+    SessionController *session = m_session;
+    if (!session)
         co_return;
     m_switching = true;
     emit switchingChanged();
     QString message;
     try {
-        co_await container->sessionController()->switchCompany(companyId);
+        co_await session->switchCompany(companyId);
     } catch (const std::exception &e) {
         message = messageOf(e);
     } catch (...) {
@@ -70,8 +85,8 @@ QCoro::Task<void> CoachingChoiceModel::switchTo(QString companyId)
         co_return;
     m_switching = false;
     emit switchingChanged();
-    if (!message.isEmpty())
-        Dialogs::instance()->toast(message);
+    if (!message.isEmpty() && m_dialogs)
+        m_dialogs->toast(message);
 }
 
 } // namespace qv

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "auth/sessioncontroller.h"
+#include "ui/dialogs.h"
+
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -9,9 +13,12 @@
 namespace qv {
 
 // The settings dialog's coachings: which one is active, whether switching is offered, and the switch.
+// Services, handed in by the dialog: session switches the coaching, dialogs shows a failure.
 class CoachingChoiceModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(qv::SessionController *session READ session WRITE setSession NOTIFY servicesChanged)
+    Q_PROPERTY(qv::Dialogs *dialogs READ dialogs WRITE setDialogs NOTIFY servicesChanged)
     // The coaching list (Company values); while it loads or has failed, the last one given stays.
     Q_PROPERTY(QVariantList companies READ companies WRITE setCompanies NOTIFY changed)
     // The session's company id.
@@ -23,6 +30,11 @@ class CoachingChoiceModel : public QObject {
 
 public:
     explicit CoachingChoiceModel(QObject *parent = nullptr);
+
+    SessionController *session() const { return m_session; }
+    void setSession(SessionController *session);
+    Dialogs *dialogs() const { return m_dialogs; }
+    void setDialogs(Dialogs *dialogs);
 
     QVariantList companies() const { return m_companies; }
     void setCompanies(const QVariantList &companies);
@@ -40,6 +52,7 @@ public:
     Q_INVOKABLE void choose(const QString &companyId);
 
 signals:
+    void servicesChanged();
     void changed();
     void switchingChanged();
 
@@ -47,6 +60,8 @@ private:
     int activeIndex() const;
     QCoro::Task<void> switchTo(QString companyId);
 
+    QPointer<SessionController> m_session;
+    QPointer<Dialogs> m_dialogs;
     QVariantList m_companies;
     QString m_companyId;
     bool m_switching = false;

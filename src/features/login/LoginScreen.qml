@@ -16,7 +16,11 @@ Rectangle {
         controller.signIn(email.text, password.text)
     }
 
-    LoginModel { id: controller }
+    LoginModel {
+        id: controller
+        session: App.sessionController
+        signInHolds: App.signInHolds
+    }
 
     LoginBrandPanel {
         id: brand

@@ -1,9 +1,9 @@
 #include "features/login/loginmodel.h"
 
 #include "api/messageof.h"
-#include "app/app.h"
 #include "auth/authexception.h"
 #include "auth/sessioncontroller.h"
+#include "features/login/signinholds.h"
 #include "l10n/l10n.h"
 
 #include <QPointer>
@@ -11,6 +11,22 @@
 namespace qv {
 
 LoginModel::LoginModel(QObject *parent) : QObject(parent) {}
+
+void LoginModel::setSession(SessionController *session)
+{
+    if (session == m_session)
+        return;
+    m_session = session;
+    emit servicesChanged();
+}
+
+void LoginModel::setSignInHolds(SignInHolds *holds)
+{
+    if (holds == m_signInHolds)
+        return;
+    m_signInHolds = holds;
+    emit servicesChanged();
+}
 
 void LoginModel::signIn(const QString &email, const QString &password)
 {
@@ -28,14 +44,13 @@ void LoginModel::signIn(const QString &email, const QString &password)
 QCoro::Task<void> LoginModel::attempt(QString email, QString password)
 {
     QPointer<LoginModel> self(this);
-    App *container = App::current();
-    if (!container) {
+    QPointer<SessionController> session = m_session;
+    if (!session) {
         setBusy(false);
         co_return;
     }
-    QPointer<SessionController> session = container->sessionController();
     // Keeps this screen in place while a session without a coaching briefly exists.
-    App::SignInHold hold(container);
+    const SignInHolds::Hold hold(m_signInHolds);
     QString message;
     try {
         co_await session->signIn(email, password);

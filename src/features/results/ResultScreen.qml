@@ -17,6 +17,12 @@ Rectangle {
         key: screen.sessionId
     }
 
+    ReportDownload {
+        id: report
+        api: App.liveTestApi
+        dialogs: Dialogs
+    }
+
     readonly property bool loaded: result.ready || (result.reloading && result.value !== undefined)
     readonly property var run: result.value !== undefined && result.value !== null ? result.value : null
 
@@ -76,7 +82,7 @@ Rectangle {
                 kind: QvButton.Outlined
                 iconName: "download"
                 text: L10n.downloadReportButton
-                onClicked: ReportDownload.start(screen, screen.sessionId, screen.run.session.title)
+                onClicked: report.start(screen.sessionId, screen.run.session.title)
             }
             QvButton {
                 objectName: "result.playShow"

@@ -22,6 +22,7 @@ Item {
 
     QuestionModel {
         id: facts
+        apiBase: App.apiBase
         state: view.runState
     }
 

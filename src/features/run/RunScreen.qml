@@ -20,6 +20,12 @@ Stage {
     RunStageModel {
         id: stage
         controller: held.object
+        sounds: App.sounds
+        dialogs: Dialogs
+        entries: App.entries
+        settings: App.settingsController
+        session: App.sessionController
+        router: App.router
         onFullScreenWanted: (fullScreen) => bar.fullScreen.setWanted(fullScreen)
         onLiveChanged: App.router.setPopBlocked(stage.live)
     }

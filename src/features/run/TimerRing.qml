@@ -18,6 +18,7 @@ Item {
 
     TimerRingModel {
         id: clock
+        sounds: App.sounds
         question: ring.question
         stopped: ring.stopped
     }

@@ -1,8 +1,10 @@
 #include "features/run/questionimageurl.h"
 
+#include "core/appconfig.h"
+
 namespace qv {
 
-QUrl questionImageUrl(const AppConfig &config, const QString &imageUrl)
+QUrl questionImageUrl(const QString &apiBase, const QString &imageUrl)
 {
     const QString url = imageUrl.trimmed();
     if (url.isEmpty())
@@ -10,7 +12,9 @@ QUrl questionImageUrl(const AppConfig &config, const QString &imageUrl)
     if (url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
         url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         return QUrl(url);
-    return config.resolve(url.startsWith(QLatin1Char('/')) ? url : QLatin1Char('/') + url);
+    // Resolved as every backend address is; only the backend's base takes part.
+    const AppConfig backend(apiBase, QString(), QString());
+    return backend.resolve(url.startsWith(QLatin1Char('/')) ? url : QLatin1Char('/') + url);
 }
 
 } // namespace qv

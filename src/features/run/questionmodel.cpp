@@ -1,6 +1,5 @@
 #include "features/run/questionmodel.h"
 
-#include "app/app.h"
 #include "features/run/questionimageurl.h"
 #include "features/run/stagenumber.h"
 #include "features/run/whoansweredgroups.h"
@@ -17,6 +16,14 @@ QuestionModel::QuestionModel(QObject *parent) : QObject(parent) {}
 int QuestionModel::textSizeFor(const QString &text)
 {
     return text.size() < LongTextFrom ? 44 : 34;
+}
+
+void QuestionModel::setApiBase(const QString &apiBase)
+{
+    if (m_apiBase == apiBase)
+        return;
+    m_apiBase = apiBase;
+    emit changed();
 }
 
 void QuestionModel::setState(const RunState &state)
@@ -84,10 +91,9 @@ QUrl QuestionModel::imageSource() const
     if (!m_state.question)
         return {};
     const std::optional<QString> url = m_state.question->imageUrl();
-    const App *container = App::current();
-    if (!url || !container)
+    if (!url || m_apiBase.isEmpty())
         return {};
-    return questionImageUrl(container->config(), *url);
+    return questionImageUrl(m_apiBase, *url);
 }
 
 int QuestionModel::answeredOf() const

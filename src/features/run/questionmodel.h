@@ -11,12 +11,14 @@ namespace qv {
 
 // What the question view shows of a run state: the header, the answered meter, the option tiles with their
 // reveal looks and counts, the number answer, the picture's address and who answered what. A reveal counts
-// only in the revealed phase; a run total of 0 (not sent) falls back to the question's own.
+// only in the revealed phase; a run total of 0 (not sent) falls back to the question's own. A picture given as
+// a path comes from the backend at apiBase, handed in by the view; without it there is no picture.
 class QuestionModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // QML reaches the looks only as QuestionModel.TileLook.<name>.
     Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
+    Q_PROPERTY(QString apiBase READ apiBase WRITE setApiBase NOTIFY changed)
     Q_PROPERTY(qv::RunState state READ state WRITE setState NOTIFY changed)
     Q_PROPERTY(bool hasQuestion READ hasQuestion NOTIFY changed)
     Q_PROPERTY(bool revealed READ revealed NOTIFY changed)
@@ -51,6 +53,8 @@ public:
     // 44 up to 140 characters, 34 beyond.
     static int textSizeFor(const QString &text);
 
+    QString apiBase() const { return m_apiBase; }
+    void setApiBase(const QString &apiBase);
     const RunState &state() const { return m_state; }
     void setState(const RunState &state);
 
@@ -83,6 +87,7 @@ private:
     std::optional<RevealInfo> reveal() const;
     int answeredOf() const;
 
+    QString m_apiBase;
     RunState m_state;
 };
 

@@ -1,14 +1,15 @@
 #include "features/run/runstagemodel.h"
 
-#include "app/app.h"
-#include "nav/router.h"
 #include "auth/sessioncontroller.h"
 #include "features/entries.h"
+#include "features/entryreloader.h"
 #include "features/run/stagekeys.h"
 #include "features/run/stagereactions.h"
 #include "l10n/l10n.h"
 #include "live/runcontroller.h"
+#include "nav/router.h"
 #include "sound/soundboard.h"
+#include "store/settingscontroller.h"
 #include "ui/dialogs.h"
 
 #include <QCoroFuture>
@@ -17,13 +18,17 @@
 namespace qv {
 namespace {
 
-// Asks; when the answer is yes and the stage is still there, runs the command.
+// Asks; when the answer is yes and the stage is still there, runs the command. Without dialogs to ask
+// through, the answer is no.
 QCoro::Task<void> askThen(QPointer<RunStageModel> stage, QString title, QString message, QString confirmLabel,
                           bool danger, std::function<void(RunStageModel *)> onYes,
                           std::function<void(RunStageModel *, bool)> setAsking)
 {
+    Dialogs *dialogs = stage->dialogs();
+    if (!dialogs)
+        co_return;
     setAsking(stage.data(), true);
-    QFuture<bool> answer = Dialogs::instance()->ask(title, message, confirmLabel, danger);
+    QFuture<bool> answer = dialogs->ask(title, message, confirmLabel, danger);
     const bool yes = co_await answer;
     if (!stage)
         co_return;
@@ -35,6 +40,44 @@ QCoro::Task<void> askThen(QPointer<RunStageModel> stage, QString title, QString 
 } // namespace
 
 RunStageModel::RunStageModel(QObject *parent) : QObject(parent) {}
+
+template <typename T> void RunStageModel::setService(QPointer<T> &slot, T *service)
+{
+    if (slot == service)
+        return;
+    slot = service;
+    emit servicesChanged();
+}
+
+void RunStageModel::setSounds(SoundBoard *sounds)
+{
+    setService(m_sounds, sounds);
+}
+
+void RunStageModel::setDialogs(Dialogs *dialogs)
+{
+    setService(m_dialogs, dialogs);
+}
+
+void RunStageModel::setEntries(EntryReloader *entries)
+{
+    setService(m_entries, entries);
+}
+
+void RunStageModel::setSettings(SettingsController *settings)
+{
+    setService(m_settings, settings);
+}
+
+void RunStageModel::setSession(SessionController *session)
+{
+    setService(m_session, session);
+}
+
+void RunStageModel::setRouter(Router *router)
+{
+    setService(m_router, router);
+}
 
 QObject *RunStageModel::controllerObject() const
 {
@@ -82,19 +125,24 @@ void RunStageModel::follow()
 void RunStageModel::react(const RunState &previous, const RunState &next)
 {
     const StageReactions reactions = StageReactions::between(previous, next);
-    App *container = App::current();
-    if (container && reactions.ding)
-        container->sounds()->fire(Sfx::Ding);
-    if (container && reactions.lock)
-        container->sounds()->fire(Sfx::Lock);
+    if (m_sounds && reactions.ding)
+        m_sounds->fire(Sfx::Ding);
+    if (m_sounds && reactions.lock)
+        m_sounds->fire(Sfx::Lock);
     if (reactions.toast) {
-        Dialogs::instance()->toast(*reactions.toast);
+        toast(*reactions.toast);
         // Cleared, so the same failure toasts again next time.
         if (RunController *run = controller())
             run->clearError();
     }
     if (reactions.invitedAgain)
-        Dialogs::instance()->toast(l10n().sentAgain(*reactions.invitedAgain));
+        toast(l10n().sentAgain(*reactions.invitedAgain));
+}
+
+void RunStageModel::toast(const QString &text)
+{
+    if (m_dialogs)
+        m_dialogs->toast(text);
 }
 
 void RunStageModel::setAsking(bool asking)
@@ -173,20 +221,24 @@ void RunStageModel::closePressed()
 
 void RunStageModel::close()
 {
-    [](QPointer<RunStageModel> self) -> QCoro::Task<void> {
-        App *container = App::current();
-        if (!container)
-            co_return;
-        container->invalidate(Entries::pastSessions());
-        container->invalidate(Entries::liveTests());
-        co_await container->sounds()->stopAll();
-        if (container->settings().signOutAfterTest) {
-            co_await container->sessionController()->signOut();
+    // The services are taken now: the screen, and this model with it, may go while the sounds stop.
+    [](QPointer<RunStageModel> self, QPointer<EntryReloader> entries, QPointer<SoundBoard> sounds,
+       QPointer<SettingsController> settings, QPointer<SessionController> session,
+       QPointer<Router> router) -> QCoro::Task<void> {
+        if (entries) {
+            entries->invalidate(Entries::pastSessions());
+            entries->invalidate(Entries::liveTests());
+        }
+        if (sounds)
+            co_await sounds->stopAll();
+        if (settings && settings->settings().signOutAfterTest) {
+            if (session)
+                co_await session->signOut();
             co_return;
         }
-        if (self)
-            container->router()->go(QStringLiteral("/"));
-    }(QPointer<RunStageModel>(this));
+        if (self && router)
+            router->go(QStringLiteral("/"));
+    }(QPointer<RunStageModel>(this), m_entries, m_sounds, m_settings, m_session, m_router);
 }
 
 bool RunStageModel::handleKey(int key, int modifiers)

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "auth/sessioncontroller.h"
+#include "features/entryreloader.h"
 #include "features/run/stagerules.h"
 #include "live/runstate.h"
+#include "nav/router.h"
+#include "sound/soundboard.h"
+#include "store/settingscontroller.h"
+#include "ui/dialogs.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,12 +20,21 @@ class RunController;
 // The run screen's logic: follows the run controller's state, says which body, bar items and main action
 // the stage shows, reacts to state changes (sounds, toasts), asks before destructive commands and maps the
 // stage keys to the same actions as the visible buttons.
+// Services, handed in by the screen: sounds and dialogs for the reactions and questions; on leaving, entries
+// reloads the lists the run changed, settings says whether to sign out through session, else router goes
+// home. A service not given is left out of what it does.
 class RunStageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // Body names repeat the phases'; QML reaches them only as RunStageModel.Body.<name>.
     Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
     Q_PROPERTY(QObject *controller READ controllerObject WRITE setController NOTIFY controllerChanged)
+    Q_PROPERTY(qv::SoundBoard *sounds READ sounds WRITE setSounds NOTIFY servicesChanged)
+    Q_PROPERTY(qv::Dialogs *dialogs READ dialogs WRITE setDialogs NOTIFY servicesChanged)
+    Q_PROPERTY(qv::EntryReloader *entries READ entries WRITE setEntries NOTIFY servicesChanged)
+    Q_PROPERTY(qv::SettingsController *settings READ settings WRITE setSettings NOTIFY servicesChanged)
+    Q_PROPERTY(qv::SessionController *session READ session WRITE setSession NOTIFY servicesChanged)
+    Q_PROPERTY(qv::Router *router READ router WRITE setRouter NOTIFY servicesChanged)
     Q_PROPERTY(qv::RunState state READ state NOTIFY stateChanged)
     Q_PROPERTY(Body body READ body NOTIFY stateChanged)
     Q_PROPERTY(QString fadeKey READ fadeKey NOTIFY stateChanged)
@@ -42,6 +57,19 @@ public:
 
     QObject *controllerObject() const;
     void setController(QObject *controller);
+
+    SoundBoard *sounds() const { return m_sounds; }
+    void setSounds(SoundBoard *sounds);
+    Dialogs *dialogs() const { return m_dialogs; }
+    void setDialogs(Dialogs *dialogs);
+    EntryReloader *entries() const { return m_entries; }
+    void setEntries(EntryReloader *entries);
+    SettingsController *settings() const { return m_settings; }
+    void setSettings(SettingsController *settings);
+    SessionController *session() const { return m_session; }
+    void setSession(SessionController *session);
+    Router *router() const { return m_router; }
+    void setRouter(Router *router);
 
     const RunState &state() const { return m_state; }
     Body body() const { return Body(int(stageBody(m_state))); }
@@ -76,6 +104,7 @@ public:
 
 signals:
     void controllerChanged();
+    void servicesChanged();
     void stateChanged();
     void askingChanged();
     void commandWaitingChanged();
@@ -87,9 +116,17 @@ private:
     void react(const RunState &previous, const RunState &next);
     void pressMain();
     void setAsking(bool asking);
+    void toast(const QString &text);
     RunController *controller() const;
+    template <typename T> void setService(QPointer<T> &slot, T *service);
 
     QPointer<QObject> m_controller;
+    QPointer<SoundBoard> m_sounds;
+    QPointer<Dialogs> m_dialogs;
+    QPointer<EntryReloader> m_entries;
+    QPointer<SettingsController> m_settings;
+    QPointer<SessionController> m_session;
+    QPointer<Router> m_router;
     RunState m_state;
     bool m_asking = false;
 };

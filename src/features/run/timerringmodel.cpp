@@ -1,6 +1,5 @@
 #include "features/run/timerringmodel.h"
 
-#include "app/app.h"
 #include "core/serverclock.h"
 #include "sound/soundboard.h"
 #include "ui/theme.h"
@@ -13,10 +12,14 @@ TimerRingModel::TimerRingModel(QObject *parent) : QObject(parent)
 {
     m_ticker.setInterval(TickIntervalMs);
     connect(&m_ticker, &QTimer::timeout, this, &TimerRingModel::tick);
-    m_tickSound = [](int) {
-        if (App *container = App::current())
-            container->sounds()->fire(Sfx::Tick);
-    };
+}
+
+void TimerRingModel::setSounds(SoundBoard *sounds)
+{
+    if (m_sounds == sounds)
+        return;
+    m_sounds = sounds;
+    emit soundsChanged();
 }
 
 QVariant TimerRingModel::question() const
@@ -101,10 +104,11 @@ void TimerRingModel::tick()
         return;
     const qint64 remaining = remainingMs();
     const int secs = int((remaining + 999) / 1000);
-    if (secs >= 1 && secs <= LastSeconds && secs != m_lastTicked) {
+    // A second counts as ticked only once it was played, so a board handed in after the first look still
+    // hears the second it came in.
+    if (secs >= 1 && secs <= LastSeconds && secs != m_lastTicked && m_sounds) {
         m_lastTicked = secs;
-        if (m_tickSound)
-            m_tickSound(secs);
+        m_sounds->fire(Sfx::Tick);
     }
     if (remaining < 1)
         m_ticker.stop();

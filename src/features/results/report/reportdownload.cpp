@@ -2,7 +2,6 @@
 
 #include "api/livetestapi.h"
 #include "api/messageof.h"
-#include "app/app.h"
 #include "core/localclock.h"
 #include "core/platform/platform.h"
 #include "features/results/report/reportfile.h"
@@ -29,9 +28,10 @@ QCoro::Task<void> openFile(QUrl url)
 
 } // namespace
 
-QCoro::Task<void> downloadReport(QPointer<QObject> context, LiveTestApi *api, QString sessionId,
-                                 QString title)
+QCoro::Task<void> downloadReport(QPointer<QObject> context, LiveTestApi *api, Dialogs *dialogs,
+                                 QString sessionId, QString title)
 {
+    const QPointer<Dialogs> shown(dialogs);
     QString failure;
     try {
         if (!api)
@@ -41,28 +41,42 @@ QCoro::Task<void> downloadReport(QPointer<QObject> context, LiveTestApi *api, QS
         const QDateTime now = LocalClock::now();
         const QString path = folder + QLatin1Char('/') + ReportFile::fileName(title, sessionId, now);
         ReportFile::write(path, bytes);
-        if (!context)
+        if (!context || !shown)
             co_return;
         const QUrl url = QUrl::fromLocalFile(path);
-        Dialogs::instance()->message(l10n().reportSaved(QDir::toNativeSeparators(path)), l10n().openFile(),
-                                     [url] { openFile(url); });
+        shown->message(l10n().reportSaved(QDir::toNativeSeparators(path)), l10n().openFile(),
+                       [url] { openFile(url); });
         co_return;
     } catch (const ReportFileError &e) {
         failure = e.message();
     } catch (const std::exception &e) {
         failure = messageOf(e);
     }
-    if (context)
-        Dialogs::instance()->toast(failure);
+    if (context && shown)
+        shown->toast(failure);
 }
 
 ReportDownload::ReportDownload(QObject *parent) : QObject(parent) {}
 
-void ReportDownload::start(QObject *context, const QString &sessionId, const QString &title)
+void ReportDownload::setApi(LiveTestApi *api)
 {
-    App *container = App::current();
-    downloadReport(QPointer<QObject>(context), container ? container->liveTestApi() : nullptr, sessionId,
-                   title);
+    if (api == m_api)
+        return;
+    m_api = api;
+    emit servicesChanged();
+}
+
+void ReportDownload::setDialogs(Dialogs *dialogs)
+{
+    if (dialogs == m_dialogs)
+        return;
+    m_dialogs = dialogs;
+    emit servicesChanged();
+}
+
+void ReportDownload::start(const QString &sessionId, const QString &title)
+{
+    downloadReport(QPointer<QObject>(this), m_api, m_dialogs, sessionId, title);
 }
 
 } // namespace qv

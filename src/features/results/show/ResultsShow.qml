@@ -30,6 +30,12 @@ Item {
         sounds: App.sounds
     }
 
+    ReportDownload {
+        id: report
+        api: App.liveTestApi
+        dialogs: Dialogs
+    }
+
     Component.onCompleted: sequence.start()
     Component.onDestruction: sequence.stop()
 
@@ -401,7 +407,7 @@ Item {
                 objectName: "show.report"
                 text: L10n.reportButton
                 iconName: "download"
-                onClicked: ReportDownload.start(show, show.sessionId, show.title)
+                onClicked: report.start(show.sessionId, show.title)
             }
             StageButton {
                 id: closeButton

@@ -1,0 +1,72 @@
+#include "support/recordinglivetestapi.h"
+
+#include <QCoroSignal>
+#include <stdexcept>
+
+namespace qv::test {
+namespace {
+
+[[noreturn]] void notScripted(const char *what)
+{
+    throw std::logic_error(std::string("RecordingLiveTestApi: ") + what + " is not scripted");
+}
+
+} // namespace
+
+QCoro::Task<QList<LiveTestCard>> RecordingLiveTestApi::liveTests()
+{
+    notScripted("liveTests");
+    co_return {};
+}
+
+QCoro::Task<QList<LiveTestBatch>> RecordingLiveTestApi::batches(QString)
+{
+    notScripted("batches");
+    co_return {};
+}
+
+QCoro::Task<QList<LiveTestSession>> RecordingLiveTestApi::sessions(int)
+{
+    notScripted("sessions");
+    co_return {};
+}
+
+QCoro::Task<LiveTestResult> RecordingLiveTestApi::result(QString)
+{
+    notScripted("result");
+    co_return {};
+}
+
+QCoro::Task<LiveTestSession> RecordingLiveTestApi::start(QString testId, std::optional<AutoSettings> autoSettings,
+                                                         bool wholeCourse, QStringList courseIds,
+                                                         QStringList batchIds)
+{
+    starts.append(StartCall{testId, autoSettings, wholeCourse, courseIds, batchIds});
+    if (holdStarts)
+        co_await qCoro(this, &RecordingLiveTestApi::startsReleased);
+    if (startFailure)
+        std::rethrow_exception(startFailure);
+    co_return startAnswer;
+}
+
+void RecordingLiveTestApi::releaseStarts()
+{
+    holdStarts = false;
+    emit startsReleased();
+}
+
+QCoro::Task<int> RecordingLiveTestApi::inviteAgain(QString)
+{
+    notScripted("inviteAgain");
+    co_return 0;
+}
+
+QCoro::Task<QByteArray> RecordingLiveTestApi::reportCsv(QString sessionId)
+{
+    reportRequests.append(sessionId);
+    if (reportFailure)
+        std::rethrow_exception(reportFailure);
+    co_return report;
+}
+
+} // namespace qv::test
