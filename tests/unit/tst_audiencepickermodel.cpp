@@ -1,4 +1,7 @@
+#include "core/networkexception.h"
 #include "features/audience/audiencepickermodel.h"
+#include "support/recordingentryreloader.h"
+#include "support/recordinglivetestapi.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +11,8 @@ using qv::AutoSettings;
 using qv::LiveTestBatch;
 using qv::LiveTestCard;
 using qv::LiveTestSession;
+using qv::test::RecordingEntryReloader;
+using qv::test::RecordingLiveTestApi;
 
 Q_DECLARE_METATYPE(std::optional<LiveTestCard>)
 Q_DECLARE_METATYPE(std::optional<AutoSettings>)
@@ -68,6 +73,20 @@ std::unique_ptr<AudiencePickerModel> pickerOf(const std::optional<LiveTestCard> 
     picker->setBatches(listOf(batches));
     return picker;
 }
+
+// The services a start goes through, handed in as the screen does.
+struct Services {
+    RecordingLiveTestApi api;
+    RecordingEntryReloader entries;
+    qv::Router router{true};
+
+    void handTo(AudiencePickerModel &picker)
+    {
+        picker.setApi(&api);
+        picker.setEntries(&entries);
+        picker.setRouter(&router);
+    }
+};
 
 } // namespace
 
@@ -406,12 +425,108 @@ private slots:
         QCOMPARE(changed.count(), 6);
     }
 
-    void startWithoutReadyDoesNothing()
+    void aStartSendsTheRequestThenReloadsTheListsAndShowsTheRun()
     {
+        Services services;
+        services.api.startAnswer.id = QStringLiteral("run 7");
+        services.api.startAnswer.invited = 21;
+        services.api.holdStarts = true;
         auto picker = pickerOf(threeCourses, mixedBatches);
+        services.handTo(*picker);
+        picker->chooseBatches();
+        picker->toggleBatch(QStringLiteral("b3"));
+        picker->toggleBatch(QStringLiteral("b2"));
+
+        picker->start();
+        QCOMPARE(services.api.starts.size(), 1);
+        const RecordingLiveTestApi::StartCall &sent = services.api.starts.first();
+        QCOMPARE(sent.testId, QStringLiteral("lt-1"));
+        QVERIFY(!sent.wholeCourse);
+        QCOMPARE(sent.batchIds, (QStringList{"b3", "b2"}));
+        QVERIFY(sent.courseIds.isEmpty());
+        QCOMPARE(sent.autoSettings, std::optional<AutoSettings>(threeCourses.autoSettings));
+        QVERIFY(picker->busy());
+        QVERIFY(services.entries.invalidated.isEmpty());
+
+        services.api.releaseStarts();
+        QTRY_COMPARE(services.router.location(), QStringLiteral("/run/run%207"));
+        QCOMPARE(services.entries.invalidated, (QStringList{"liveTests", "pastSessions"}));
+        const qv::RunArgs args = services.router.stack().last().extra.value<qv::RunArgs>();
+        QCOMPARE(args.sessionId, QStringLiteral("run 7"));
+        QCOMPARE(args.invited, 21);
+        QCOMPARE(services.router.depth(), 1); // replaced, so Back does not return to the picker
+        QVERIFY(picker->busy());              // until the screen goes
+    }
+
+    void aFailedStartSaysWhyAndCanBeTriedAgain()
+    {
+        Services services;
+        services.api.startFailure = std::make_exception_ptr(qv::NetworkException(QStringLiteral("refused")));
+        auto picker = pickerOf(oneCourse, {});
+        services.handTo(*picker);
         picker->start();
         QVERIFY(!picker->busy());
+        QCOMPARE(picker->errorMessage(),
+                 QStringLiteral("No connection to the server. Check the internet and try again."));
+        QVERIFY(services.entries.invalidated.isEmpty());
+        QCOMPARE(services.router.location(), QStringLiteral("/"));
+
+        services.api.startFailure = {};
+        services.api.startAnswer.id = QStringLiteral("run-8");
+        picker->start();
+        QCOMPARE(services.api.starts.size(), 2);
+        QVERIFY(services.api.starts.last().wholeCourse);
+        QCOMPARE(services.router.location(), QStringLiteral("/run/run-8"));
+    }
+
+    void theListsReloadEvenWhenThePickerHasGone()
+    {
+        Services services;
+        services.api.holdStarts = true;
+        auto picker = pickerOf(oneCourse, {});
+        services.handTo(*picker);
+        picker->start();
+        picker.reset();
+        services.api.releaseStarts();
+        QTRY_COMPARE(services.entries.invalidated, (QStringList{"liveTests", "pastSessions"}));
+        QCOMPARE(services.router.location(), QStringLiteral("/"));
+    }
+
+    void aStartThatMayNotRunSendsNothing_data()
+    {
+        QTest::addColumn<bool>("ready");
+        QTest::addColumn<bool>("alreadyStarting");
+        QTest::addColumn<bool>("withApi");
+        QTest::newRow("no audience picked yet") << false << false << true;
+        QTest::newRow("a start already under way") << true << true << true;
+        QTest::newRow("no live test API handed in") << true << false << false;
+    }
+
+    void aStartThatMayNotRunSendsNothing()
+    {
+        QFETCH(bool, ready);
+        QFETCH(bool, alreadyStarting);
+        QFETCH(bool, withApi);
+        Services services;
+        services.api.holdStarts = true;
+        auto picker = pickerOf(threeCourses, mixedBatches);
+        services.handTo(*picker);
+        if (!withApi)
+            picker->setApi(nullptr);
+        if (ready)
+            picker->chooseWholeCourse();
+        QCOMPARE(picker->ready(), ready);
+        if (alreadyStarting)
+            picker->start();
+        const qsizetype before = services.api.starts.size();
+
+        picker->start();
+        QCOMPARE(services.api.starts.size(), before);
+        QCOMPARE(picker->busy(), alreadyStarting);
         QVERIFY(picker->errorMessage().isEmpty());
+        services.api.releaseStarts();
+        QTest::qWait(0);
+        QCOMPARE(services.api.starts.size(), before);
     }
 };
 
