@@ -62,6 +62,29 @@ private slots:
         QTEST(facts.isLast(), "last");
     }
 
+    void pictureComesFromTheBackendHandedIn_data()
+    {
+        QTest::addColumn<QString>("apiBase");
+        QTest::addColumn<QString>("mediaUrl");
+        QTest::addColumn<QUrl>("source");
+        QTest::newRow("a path on the backend") << "http://backend.test/api" << "media/q1.png"
+                                               << QUrl("http://backend.test/api/media/q1.png");
+        QTest::newRow("no backend handed in: no picture") << "" << "media/q1.png" << QUrl();
+        QTest::newRow("no picture") << "http://backend.test/api" << "" << QUrl();
+    }
+    void pictureComesFromTheBackendHandedIn()
+    {
+        QFETCH(QString, apiBase);
+        QFETCH(QString, mediaUrl);
+        QuestionModel facts;
+        RunState s = questionState(RunPhase::Question, 0, 5);
+        if (!mediaUrl.isEmpty())
+            s.question->mediaUrl = mediaUrl;
+        facts.setState(s);
+        facts.setApiBase(apiBase);
+        QTEST(facts.imageSource(), "source");
+    }
+
     void tilesBeforeAndAfterTheReveal()
     {
         QuestionModel facts;
