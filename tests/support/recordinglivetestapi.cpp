@@ -55,10 +55,10 @@ void RecordingLiveTestApi::releaseStarts()
     emit startsReleased();
 }
 
-QCoro::Task<int> RecordingLiveTestApi::inviteAgain(QString)
+QCoro::Task<int> RecordingLiveTestApi::inviteAgain(QString sessionId)
 {
-    notScripted("inviteAgain");
-    co_return 0;
+    inviteAgainRequests.append(sessionId);
+    co_return invitedAgain;
 }
 
 QCoro::Task<QByteArray> RecordingLiveTestApi::reportCsv(QString sessionId)

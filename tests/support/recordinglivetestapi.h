@@ -8,7 +8,8 @@
 namespace qv::test {
 
 // A live test API for view models: keeps every start and report request, answers them as scripted, and
-// can hold a start until the test lets it go. The lists are not scripted: asking for one fails.
+// can hold a start until the test lets it go; invitations again answer `invitedAgain`. The lists are not
+// scripted: asking for one fails.
 class RecordingLiveTestApi : public LiveTestApi {
     Q_OBJECT
 public:
@@ -39,6 +40,9 @@ public:
     // While set, a start waits for releaseStarts().
     bool holdStarts = false;
     void releaseStarts();
+
+    QStringList inviteAgainRequests;
+    int invitedAgain = 0;
 
     QStringList reportRequests;
     QByteArray report;
