@@ -46,7 +46,8 @@ QCoro::Task<LiveTestSession> RecordingLiveTestApi::start(QString testId, std::op
         co_await qCoro(this, &RecordingLiveTestApi::startsReleased);
     if (startFailure)
         std::rethrow_exception(startFailure);
-    co_return startAnswer;
+    LiveTestSession answer = startAnswer;
+    co_return answer;
 }
 
 void RecordingLiveTestApi::releaseStarts()
@@ -66,7 +67,9 @@ QCoro::Task<QByteArray> RecordingLiveTestApi::reportCsv(QString sessionId)
     reportRequests.append(sessionId);
     if (reportFailure)
         std::rethrow_exception(reportFailure);
-    co_return report;
+    // A copy: handed to co_return as it is, the member would be moved from.
+    QByteArray answer = report;
+    co_return answer;
 }
 
 } // namespace qv::test
