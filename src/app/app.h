@@ -79,7 +79,8 @@ public:
     explicit App(Overrides overrides, QObject *parent = nullptr);
     ~App() override;
 
-    // The container of the program, or null before it is made.
+    // The container of the program, or null before it is made; what the QML singleton App gives. Everything
+    // else has its services handed in.
     static App *current();
     static App *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
