@@ -61,11 +61,14 @@ Pressable {
         }
     }
 
-    background: Rectangle {
-        radius: 12
-        color: row.visualFocus ? Theme.brandTint : Theme.brand
-        opacity: row.visualFocus ? 1 : row.down ? 0.1 : row.hovered ? 0.05 : 0
-        border.width: row.visualFocus ? 2 : 0
-        border.color: Theme.brand
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: row.visualFocus ? Theme.brandTint : Theme.brand
+            opacity: row.visualFocus ? 1 : row.down ? 0.1 : row.hovered ? 0.05 : 0
+        }
+        // On its edge: rows sit close to their card's edge.
+        FocusRing { control: row; anchors.margins: 0; radius: 12 }
     }
 }

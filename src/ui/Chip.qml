@@ -35,7 +35,9 @@ Pressable {
     background: Rectangle {
         radius: 40
         color: chip.selected ? Theme.brandTint : (chip.hovered ? Qt.rgba(Theme.brand.r, Theme.brand.g, Theme.brand.b, 0.05) : "white")
-        border.width: chip.visualFocus ? 2 : 1
-        border.color: chip.visualFocus ? Theme.brand : chip.selected ? Theme.brandTint : Theme.line
+        border.width: 1
+        border.color: chip.selected ? Theme.brandTint : Theme.line
+        // On its edge: a row of chips clips what lies outside it.
+        FocusRing { control: chip; anchors.margins: 0; radius: 40 }
     }
 }

@@ -7,7 +7,7 @@ Item {
     id: pane
     // The failure: a text, or an object with `message` and `sessionExpired` (a loaded entry's error).
     property var error: null
-    property bool onStage: false
+    property bool stageLook: false
 
     readonly property int kind: ErrorLook.kind(error)
     readonly property bool sessionExpired: kind === ErrorLook.Kind.SessionExpired
@@ -32,7 +32,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             name: ErrorLook.iconName(pane.kind)
             size: 72
-            color: pane.onStage ? Theme.stageMuted : Theme.inkFaint
+            color: pane.stageLook ? Theme.stageMuted : Theme.inkFaint
         }
         QvText {
             objectName: "error.title"
@@ -40,7 +40,7 @@ Item {
             width: parent.width
             role: Theme.HeadlineSmall
             text: L10n.somethingWentWrong
-            color: pane.onStage ? Theme.stageText : Theme.ink
+            color: pane.stageLook ? Theme.stageText : Theme.ink
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }
@@ -50,7 +50,7 @@ Item {
             visible: text !== ""
             role: Theme.BodyLarge
             text: pane.message
-            color: pane.onStage ? Theme.stageMuted : Theme.inkMuted
+            color: pane.stageLook ? Theme.stageMuted : Theme.inkMuted
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }

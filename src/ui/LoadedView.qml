@@ -11,7 +11,7 @@ Item {
     property Loaded loaded: null
     property string name
     property string errorName: name + ".error"
-    property bool onStage: false
+    property bool stageLook: false
     // The error and empty panes keep this far from the edges.
     property real paneMargins: 24
     // The loaded value has nothing to show: the empty pane shows instead of the content.
@@ -32,7 +32,7 @@ Item {
         objectName: view.name + ".loading"
         anchors.fill: parent
         visible: view.loaded !== null && view.loaded.loading
-        onStage: view.onStage
+        stageLook: view.stageLook
     }
 
     ErrorPane {
@@ -41,7 +41,7 @@ Item {
         anchors.margins: view.paneMargins
         visible: view.loaded !== null && view.loaded.failed
         error: view.loaded !== null ? view.loaded.error : null
-        onStage: view.onStage
+        stageLook: view.stageLook
         onRetryClicked: view.loaded.invalidate()
         onSignInClicked: view.signInClicked()
     }

@@ -5,7 +5,7 @@ import Quorvant
 Item {
     id: loading
     property string caption
-    property bool onStage: false
+    property bool stageLook: false
 
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
@@ -19,7 +19,7 @@ Item {
             objectName: "loading.spinner"
             size: 56
             strokeWidth: 5
-            color: loading.onStage ? Theme.aqua : Theme.brand
+            color: loading.stageLook ? Theme.aqua : Theme.brand
             running: loading.visible
             anchors.horizontalCenter: parent.horizontalCenter
         }
@@ -28,7 +28,7 @@ Item {
             visible: loading.caption !== ""
             role: Theme.TitleLarge
             text: loading.caption
-            color: loading.onStage ? Theme.stageMuted : Theme.inkMuted
+            color: loading.stageLook ? Theme.stageMuted : Theme.inkMuted
             horizontalAlignment: Text.AlignHCenter
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, loading.width > 0 ? loading.width : implicitWidth)

@@ -5,7 +5,7 @@ import Quorvant
 // The theme's buttons, one component for all of them.
 // kind: QvButton.Filled (the main action), Outlined, Text or Icon (a 64 x 64 round button showing only
 // iconName; give it an accessibleName). danger turns a filled button red and an outlined or text button's
-// label and border red. onStage gives it the dark stage's look (stage text colour, light press overlay, the
+// label and border red. stageLook gives it the dark stage's look (stage text colour, light press overlay, the
 // stage's focus ring). An icon button shows its accessible name as a tooltip. busy shows a spinner in place of the icon and keeps the enabled look; the caller
 // disables the button while busy.
 // Sizes: minimum 120 x 64 (text 64 x 56, icon 64 x 64), padding 28 x 16, radius 16, label large, icon 26
@@ -27,7 +27,7 @@ T.Button {
     property color labelColorOverride: "transparent"
     // What a screen reader says; an icon button has no visible text, so give it one.
     property string accessibleName: text
-    property bool onStage: false
+    property bool stageLook: false
     // A fill other than the kind's own (the stage's main button takes the colour it is given).
     property color fillColor: accent
     property real cornerRadius: iconOnly ? height / 2 : 16
@@ -42,12 +42,12 @@ T.Button {
     readonly property color accent: danger ? Theme.dangerRed : Theme.brand
     readonly property color inkColor: labelColorOverride.a > 0 ? labelColorOverride
                                     : filled ? "white"
-                                    : onStage ? Theme.stageText
+                                    : stageLook ? Theme.stageText
                                     : outlined || iconOnly ? (danger ? Theme.dangerRed : Theme.ink)
                                     : accent
     // Disabled on the stage, a button keeps its own colours, faded; on a light screen it turns grey.
     readonly property color labelColor: enabled || busy ? inkColor
-                                      : onStage ? Qt.rgba(inkColor.r, inkColor.g, inkColor.b, filled ? 0.6 : 0.4)
+                                      : stageLook ? Qt.rgba(inkColor.r, inkColor.g, inkColor.b, filled ? 0.6 : 0.4)
                                       : Theme.inkFaint
 
     implicitWidth: Math.max(minimumWidth, implicitContentWidth + leftPadding + rightPadding)
@@ -123,12 +123,12 @@ T.Button {
         radius: control.cornerRadius
         color: !control.filled ? "transparent"
              : control.enabled || control.busy ? control.fillColor
-             : control.onStage ? Qt.rgba(control.fillColor.r, control.fillColor.g, control.fillColor.b, 0.35)
+             : control.stageLook ? Qt.rgba(control.fillColor.r, control.fillColor.g, control.fillColor.b, 0.35)
              : Theme.brandTint
         opacity: control.filled && control.busy ? 0.75 : 1
-        border.width: !control.outlined ? 0 : control.onStage ? 2 : 1.5
+        border.width: !control.outlined ? 0 : control.stageLook ? 2 : 1.5
         border.color: control.danger ? Theme.dangerRed
-                    : control.onStage ? (control.enabled ? Theme.stageMuted
+                    : control.stageLook ? (control.enabled ? Theme.stageMuted
                                                          : Qt.rgba(Theme.stageMuted.r, Theme.stageMuted.g, Theme.stageMuted.b, 0.4))
                     : control.visualFocus ? Theme.brand : Theme.line
 
@@ -137,7 +137,7 @@ T.Button {
             anchors.fill: parent
             anchors.margins: parent.border.width
             radius: Math.max(0, parent.radius - anchors.margins)
-            readonly property bool light: control.filled || control.onStage
+            readonly property bool light: control.filled || control.stageLook
             color: light ? "white" : control.accent
             opacity: !control.enabled ? 0
                    : control.down ? (light ? 0.18 : 0.12)
@@ -145,15 +145,10 @@ T.Button {
                    : 0
             Behavior on opacity { NumberAnimation { duration: 120 } }
         }
-        // Focus ring for keyboard use.
-        Rectangle {
-            visible: control.visualFocus
-            anchors.fill: parent
-            anchors.margins: control.onStage ? -5 : -4
-            radius: parent.radius - anchors.margins
-            color: "transparent"
-            border.width: control.onStage ? 3 : 2
-            border.color: control.onStage ? Theme.aqua : Theme.brand
+        FocusRing {
+            control: control
+            radiusInside: control.cornerRadius
+            stageLook: control.stageLook
         }
     }
 }

@@ -27,8 +27,7 @@ T.Switch {
         height: 32
         radius: 16
         color: control.checked ? Theme.brand : Theme.line
-        border.width: control.visualFocus ? 3 : 0
-        border.color: Theme.navy
+        FocusRing { control: control; radiusInside: 16 }
         Rectangle {
             width: 24
             height: 24

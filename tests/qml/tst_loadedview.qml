@@ -104,12 +104,12 @@ Item {
         }
 
         function test_stageLookReachesTheSpinnerAndTheError() {
-            const view = createTemporaryObject(viewComponent, root, { key: "fails:stage", onStage: true })
-            verify(part(view, "list.loading").onStage)
-            verify(part(view, "list.error").onStage)
-            view.onStage = false
-            verify(!part(view, "list.loading").onStage)
-            verify(!part(view, "list.error").onStage)
+            const view = createTemporaryObject(viewComponent, root, { key: "fails:stage", stageLook: true })
+            verify(part(view, "list.loading").stageLook)
+            verify(part(view, "list.error").stageLook)
+            view.stageLook = false
+            verify(!part(view, "list.loading").stageLook)
+            verify(!part(view, "list.error").stageLook)
         }
 
         function test_errorPartMayBeRenamed() {

@@ -93,15 +93,6 @@ Pressable {
             color: Theme.brand
             opacity: !choice.enabled ? 0 : choice.down ? 0.08 : choice.hovered ? 0.04 : 0
         }
-        // Focus ring for keyboard use.
-        Rectangle {
-            visible: choice.visualFocus
-            anchors.fill: parent
-            anchors.margins: -5
-            radius: parent.radius + 5
-            color: "transparent"
-            border.width: 2
-            border.color: Theme.brand
-        }
+        FocusRing { control: choice; radiusInside: 20 }
     }
 }

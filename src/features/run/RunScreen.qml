@@ -162,8 +162,7 @@ Stage {
     Component {
         id: errorBody
         ErrorPane {
-            // Set in code: in a binding the name would read as a signal handler.
-            Component.onCompleted: onStage = true
+            stageLook: true
             error: stage.state.error
             onRetryClicked: held.object.connect()
         }
@@ -171,7 +170,7 @@ Stage {
     Component {
         id: connectingBody
         Loading {
-            Component.onCompleted: onStage = true
+            stageLook: true
             caption: L10n.connectingCaption
         }
     }

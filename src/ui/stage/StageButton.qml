@@ -7,7 +7,7 @@ QvButton {
     property color color: Theme.aqua
 
     kind: QvButton.Filled
-    onStage: true
+    stageLook: true
     enabled: !busy
     fillColor: color
     labelColorOverride: Theme.navy

@@ -6,6 +6,6 @@ import Quorvant
 QvButton {
     property color color: Theme.stageText
     kind: QvButton.Icon
-    onStage: true
+    stageLook: true
     labelColorOverride: color
 }

@@ -5,7 +5,7 @@ import Quorvant
 // text colour, at least 200 x 80. Disabled when it has nothing to do (set enabled: false).
 QvButton {
     kind: QvButton.Outlined
-    onStage: true
+    stageLook: true
     labelRole: Theme.HeadlineSmall
     labelWeight: Font.DemiBold
     iconSize: 32 * Math.min(Theme.textFactor, 1.4)

@@ -145,8 +145,14 @@ Rectangle {
                     anchors.margins: 32
                     spacing: 32
                     QvText { role: Theme.DisplaySmall; text: "On the stage"; color: Theme.stageText }
-                    Loading { Layout.fillWidth: true; onStage: true; caption: "Connecting to the run…" }
-                    ErrorPane { Layout.fillWidth: true; onStage: true; error: ({ message: "", sessionExpired: true }) }
+                    Loading { Layout.fillWidth: true; stageLook: true; caption: "Connecting to the run…" }
+                    ErrorPane { Layout.fillWidth: true; stageLook: true; error: ({ message: "", sessionExpired: true }) }
+                    // The stage's focus ring, as the keyboard leaves it.
+                    StageButton {
+                        id: focusedOnStage
+                        text: "Next question"
+                        iconName: "arrow_forward"
+                    }
                     Item { Layout.fillHeight: true }
                 }
             }
@@ -159,6 +165,8 @@ Rectangle {
         running: true
         interval: 50
         onTriggered: {
+            // Once the window is active: its activation would otherwise take the keyboard's mark away.
+            focusedOnStage.forceActiveFocus(Qt.TabFocusReason)
             Dialogs.toast("Report saved to Downloads")
             if (mode === "dialog")
                 Dialogs.confirm("End the run early?", "The students see the results now and can't answer the remaining questions.", "End run", true, function () {})

@@ -37,6 +37,8 @@ int main(int argc, char *argv[])
     if (view.status() != QQuickView::Ready)
         return 1;
     view.show();
+    // Active, so a control the gallery focuses shows its focus ring.
+    view.requestActivate();
     int status = 1;
     // The first frame can take long under a software GL: count the settle time from it.
     QObject::connect(

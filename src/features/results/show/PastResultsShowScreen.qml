@@ -28,7 +28,7 @@ Stage {
         anchors.fill: parent
         loaded: result
         name: "pastShow"
-        onStage: true
+        stageLook: true
         onSignInClicked: App.signOut()
 
         Loader {
