@@ -29,7 +29,7 @@ StartupHeap::Layout StartupHeap::prepareUnlessSwitchedOff(std::size_t reserveByt
 namespace {
 
 // Below malloc's threshold for a mapping of its own (128 KB), so the blocks come from the heap.
-constexpr std::size_t BlockBytes = 96 * 1024;
+constexpr std::size_t BlockBytes = std::size_t(96) * 1024;
 constexpr std::uintptr_t HugePageBytes = std::uintptr_t(2) << 20;
 
 std::uintptr_t address(const void *p)

@@ -66,7 +66,7 @@ QList<QJsonObject> asMapList(const QJsonValue &value)
     if (!value.isArray())
         return out;
     const QJsonArray array = value.toArray();
-    for (const QJsonValue &element : array) {
+    for (const QJsonValue element : array) {
         if (element.isObject())
             out.append(element.toObject());
     }
@@ -79,7 +79,7 @@ QStringList asStringList(const QJsonValue &value)
     if (!value.isArray())
         return out;
     const QJsonArray array = value.toArray();
-    for (const QJsonValue &element : array) {
+    for (const QJsonValue element : array) {
         if (!element.isNull() && !element.isUndefined())
             out.append(asString(element));
     }
@@ -178,7 +178,7 @@ std::optional<QDateTime> asDate(const QJsonValue &value)
 QJsonValue firstPresent(const QJsonObject &object, std::initializer_list<QStringView> keys)
 {
     for (const QStringView key : keys) {
-        const QJsonValue v = object.value(key);
+        QJsonValue v = object.value(key);
         if (!v.isUndefined() && !v.isNull())
             return v;
     }

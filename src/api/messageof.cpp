@@ -32,7 +32,7 @@ QString messageOf(const std::exception &error)
     return _hubMessage(QString::fromUtf8(error.what()));
 }
 
-QString messageOf(std::exception_ptr error)
+QString messageOf(const std::exception_ptr &error)
 {
     try {
         if (error)

@@ -31,7 +31,7 @@ QPointer<App> &currentApp()
     return container;
 }
 
-LoadError readLoadError(std::exception_ptr error)
+LoadError readLoadError(const std::exception_ptr &error)
 {
     bool expired = false;
     try {

@@ -25,13 +25,13 @@ EntryRegistry::~EntryRegistry()
 void EntryRegistry::defineLoaded(const QString &name, LoadedDefinition definition)
 {
     m_held.remove(name);
-    m_loaded.insert(name, std::move(definition));
+    m_loaded.emplace(name, std::move(definition));
 }
 
 void EntryRegistry::defineHeld(const QString &name, HeldDefinition definition)
 {
     m_loaded.remove(name);
-    m_held.insert(name, std::move(definition));
+    m_held.emplace(name, std::move(definition));
 }
 
 bool EntryRegistry::isDefined(const QString &name) const

@@ -1,6 +1,7 @@
 #include "app/loadedentry.h"
 
 #include <QPointer>
+#include <utility>
 
 namespace qv {
 
@@ -88,7 +89,7 @@ void LoadedEntry::fail(int generation, std::exception_ptr error)
     if (generation != m_generation)
         return;
     m_status = Status::Failed;
-    m_error = m_errorReader ? m_errorReader(error) : LoadError{};
+    m_error = m_errorReader ? m_errorReader(std::move(error)) : LoadError{};
     m_reloading = false;
     emit changed();
 }

@@ -204,7 +204,7 @@ QSet<QString> AuthSession::permissions() const
     const QJsonValue value = m_claims.value(QLatin1String("permissions"));
     QSet<QString> result;
     if (value.isArray()) {
-        for (const QJsonValue &element : value.toArray())
+        for (const QJsonValue element : value.toArray())
             result.insert(textForm(element));
     } else if (value.isString()) {
         static const QRegularExpression separators(QStringLiteral("[\\s,]+"),

@@ -93,7 +93,7 @@ QCoro::Task<QList<Company>> SupabaseAuthApi::companies(GraphqlClient *graphql)
     const QJsonValue list = data.value(QStringLiteral("Quorvant_myCompanies"));
     if (!list.isArray())
         co_return out;
-    for (const QJsonValue &element : list.toArray()) {
+    for (const QJsonValue element : list.toArray()) {
         if (!element.isObject())
             continue;
         const QJsonObject company = element.toObject();

@@ -10,7 +10,7 @@ namespace qv {
 // such as a hub invocation.
 class TimeoutException : public std::exception {
 public:
-    explicit TimeoutException(QString what) : m_what(what.toUtf8()) {}
+    explicit TimeoutException(const QString &what) : m_what(what.toUtf8()) {}
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:

@@ -13,10 +13,11 @@ Q_LOGGING_CATEGORY(lcRun, "qv.live.run")
 
 namespace qv {
 
-RunController::RunController(RunArgs args, HubFactory hubFactory, LiveTestApi *liveTestApi, QObject *parent)
+RunController::RunController(RunArgs args, const HubFactory &hubFactory, LiveTestApi *liveTestApi,
+                             QObject *parent)
     : QObject(parent), m_args(std::move(args)), m_liveTestApi(liveTestApi)
 {
-    m_state = build(std::move(hubFactory));
+    m_state = build(hubFactory);
 }
 
 RunController::~RunController()
@@ -24,7 +25,7 @@ RunController::~RunController()
     dispose();
 }
 
-RunState RunController::build(HubFactory hubFactory)
+RunState RunController::build(const HubFactory &hubFactory)
 {
     if (hubFactory)
         m_hub = hubFactory();

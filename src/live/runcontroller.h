@@ -32,7 +32,8 @@ public:
     using HubFactory = std::function<std::unique_ptr<LiveTestHostHub>()>;
 
     // The live test API must outlive the controller. Joining as host starts right after the creation.
-    RunController(RunArgs args, HubFactory hubFactory, LiveTestApi *liveTestApi, QObject *parent = nullptr);
+    RunController(RunArgs args, const HubFactory &hubFactory, LiveTestApi *liveTestApi,
+                  QObject *parent = nullptr);
     ~RunController() override;
 
     const RunState &state() const { return m_state; }
@@ -73,7 +74,7 @@ private:
         const char *name;
     };
 
-    RunState build(HubFactory hubFactory);
+    RunState build(const HubFactory &hubFactory);
     QCoro::Task<void> _connect();
     QCoro::Task<void> _act(Command command, const char *name, WhileBusy whileBusy = WhileBusy::NotSent);
     void startWaiting();

@@ -21,7 +21,7 @@ SecureStoragePlugin &storage()
     throw PlatformError(QStringLiteral("no secure storage available"));
 }
 
-QString describe(std::exception_ptr failure)
+QString describe(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
@@ -35,7 +35,7 @@ QString describe(std::exception_ptr failure)
 }
 
 // Keys and error texts only: values are never logged.
-void logFailure(const QString &key, const char *what, std::exception_ptr failure)
+void logFailure(const QString &key, const char *what, const std::exception_ptr &failure)
 {
     qCInfo(lcStore).noquote() << QStringLiteral("Secure store: ") + key + QLatin1String(what) +
                                      describe(failure);

@@ -604,7 +604,8 @@ void HubConnection::invokeHandlers(const HubMessage &message)
         return;
     }
     QPointer<HubConnection> self(this);
-    const QList<ResultHandler> handlers = *it;
+    // A copy: a handler may add or remove handlers for this method while it runs.
+    const QList<ResultHandler> handlers = *it; // NOLINT(performance-unnecessary-copy-initialization)
     QJsonValue result(QJsonValue::Undefined);
     int results = 0;
     QString error;

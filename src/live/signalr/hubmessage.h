@@ -32,7 +32,7 @@ struct HubMessage {
 
     // Parses one record without its separator. Throws SignalrException for a record that is not valid JSON
     // or breaks the rules of its type; unknown types are returned as they are, for the caller to skip.
-    static HubMessage fromJson(const QString &record);
+    static HubMessage fromJson(const QString &text);
 
     // Records ready to send, each ending in the record separator.
     static QString handshakeRequest();
@@ -44,7 +44,7 @@ struct HubMessage {
     static QString close();
 
     // Checks the server's first record; throws SignalrException with the reason when it refuses.
-    static void checkHandshakeResponse(const QString &record);
+    static void checkHandshakeResponse(const QString &text);
 };
 
 } // namespace qv::signalr

@@ -44,11 +44,11 @@ NegotiateResponse NegotiateResponse::fromJson(const QByteArray &body)
         r.negotiateVersion >= 1 ? o.value(QLatin1String("connectionToken")).toString() : r.connectionId;
     if (r.connectionToken.isEmpty())
         throw SignalrException(QStringLiteral("Invalid negotiation response: no connection id."));
-    for (const QJsonValue &v : o.value(QLatin1String("availableTransports")).toArray()) {
+    for (const QJsonValue v : o.value(QLatin1String("availableTransports")).toArray()) {
         const QJsonObject t = v.toObject();
         Transport transport;
         transport.name = t.value(QLatin1String("transport")).toString();
-        for (const QJsonValue &f : t.value(QLatin1String("transferFormats")).toArray())
+        for (const QJsonValue f : t.value(QLatin1String("transferFormats")).toArray())
             transport.transferFormats << f.toString();
         r.availableTransports << transport;
     }
