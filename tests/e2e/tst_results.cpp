@@ -1,28 +1,27 @@
 // The results end to end against the demo backend: a finished run's show, the result screen with its
 // leaderboard, statistics and awards, and the report saved into the downloads folder.
 #include "appdriver.h"
-#include "fakeplatform.h"
 #include "demosession.h"
+#include "fakeplatform.h"
 
 #include "core/appconfig.h"
 #include "core/platform/platform.h"
-#include "nav/router.h"
 #include "demobackend.h"
 #include "demoworld.h"
 #include "liverun.h"
+#include "nav/router.h"
 #include "runengine.h"
 #include "store/securekeyvaluestore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace qv;
 
 namespace {
-
 
 } // namespace
 
@@ -146,13 +145,16 @@ private slots:
         auto app = signedInApp();
         app->container()->router()->push(QStringLiteral("/results/run-1003"));
         QTRY_VERIFY_WITH_TIMEOUT(app->shows("result.download"), 10000);
+        // Named after the title and the local minute of the download, which may turn while it runs.
+        const auto named = [](const QDateTime &at) {
+            return QStringLiteral("live-test-Science-Olympiad-Warm-up-%1.csv")
+                .arg(at.toString(QStringLiteral("yyyy-MM-dd'T'HHmm")));
+        };
+        const QString early = named(QDateTime::currentDateTime());
         app->click("result.download");
         QTRY_COMPARE_WITH_TIMEOUT(downloadedFiles().size(), 1, 10000);
         const QString name = downloadedFiles().constFirst();
-        QVERIFY2(QRegularExpression("^live-test-[A-Za-z0-9_-]+-\\d{4}-\\d\\d-\\d\\dT\\d{4}\\.csv$")
-                     .match(name)
-                     .hasMatch(),
-                 qPrintable(name));
+        QVERIFY2(name == early || name == named(QDateTime::currentDateTime()), qPrintable(name));
         const QString path = m_downloads + '/' + name;
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));

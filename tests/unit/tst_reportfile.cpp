@@ -164,6 +164,43 @@ private slots:
         }
     }
 
+    // A platform that names no downloads folder gets the report in the documents folder; one that names
+    // neither gets the reason.
+    void theFolderFallsBackToDocuments_data()
+    {
+        QTest::addColumn<bool>("downloads");
+        QTest::addColumn<bool>("documents");
+        QTest::addColumn<QString>("chosen"); // "downloads", "documents", or the error shown
+        QTest::newRow("both named") << true << true << "downloads";
+        QTest::newRow("no downloads folder") << false << true << "documents";
+        QTest::newRow("neither")
+            << false << false << "The report could not be saved: there is no downloads or documents folder";
+    }
+    void theFolderFallsBackToDocuments()
+    {
+        QFETCH(bool, downloads);
+        QFETCH(bool, documents);
+        QFETCH(QString, chosen);
+        QTemporaryDir home;
+        const QString downloadsPath = home.path() + "/downloads";
+        const QString documentsPath = home.path() + "/documents";
+        QString folder;
+        QString error;
+        try {
+            folder = ReportFile::folderOf(downloads ? downloadsPath : QString(),
+                                          documents ? documentsPath : QString());
+        } catch (const ReportFileError &e) {
+            error = e.message();
+        }
+        if (chosen == u"downloads" || chosen == u"documents") {
+            QCOMPARE(error, QString());
+            QCOMPARE(folder, home.path() + '/' + chosen);
+            QVERIFY(QFileInfo(folder).isDir());
+        } else {
+            QCOMPARE(error, chosen);
+        }
+    }
+
     void downloadsFolderIsMadeWhenMissing()
     {
         QTemporaryDir home;

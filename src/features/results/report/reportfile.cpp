@@ -61,9 +61,13 @@ QString ReportFile::fileName(const QString &title, const QString &sessionId, con
 
 QString ReportFile::folder()
 {
-    QString path = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (path.isEmpty())
-        path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folderOf(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QString ReportFile::folderOf(const QString &downloads, const QString &documents)
+{
+    const QString path = downloads.isEmpty() ? documents : downloads;
     if (path.isEmpty())
         fail(l10n().reportNoFolder());
     if (!QDir().mkpath(path))

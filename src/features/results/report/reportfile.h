@@ -32,6 +32,8 @@ public:
     // The user's downloads folder, else the documents folder, made when missing. Throws ReportFileError
     // when there is none to write to.
     static QString folder();
+    // The same choice between the folders the platform names (empty: it names none).
+    static QString folderOf(const QString &downloads, const QString &documents);
     // Replaces the file with all of the bytes, flushed to disk; on failure the earlier file stays as it was
     // and ReportFileError says why.
     static void write(const QString &path, const QByteArray &bytes);
