@@ -9,7 +9,8 @@ Item {
     objectName: "dialogHost"
     property alias toastDurationMs: messageBar.durationMs
     readonly property alias toast: messageBar
-    // The confirm dialogs now open, oldest first.
+    // The confirm dialogs now open, oldest first: a JS array, replaced whole on each change so bindings
+    // follow (this Qt's list<> has no concat or filter).
     property var dialogs: []
 
     anchors.fill: parent

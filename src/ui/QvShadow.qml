@@ -10,6 +10,7 @@ Item {
 
     component Layer: Item {
         id: sl
+        // One of Theme.shadow's {color, x, y, blur} maps.
         property var shade: ({ color: "transparent", x: 0, y: 0, blur: 0 })
         readonly property int steps: 8
         anchors.fill: parent

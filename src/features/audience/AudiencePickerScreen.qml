@@ -8,6 +8,7 @@ Rectangle {
     id: screen
     objectName: "picker.screen"
     property string testId
+    // The tile's LiveTestCard, or null when the route brought none.
     property var card
     color: Theme.page
 

@@ -7,7 +7,7 @@ QvCard {
     id: group
     // {label, batches: [{batchId, batchName, countText}]}
     property var courseGroup
-    property var selectedIds: []
+    property list<string> selectedIds
     property string actionText
     property int position: 0
     signal toggleGroup(string label)

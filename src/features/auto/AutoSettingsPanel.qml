@@ -6,8 +6,8 @@ import Quorvant
 QvCard {
     id: panel
     objectName: "auto.panel"
-    property var settings: AutoChoices.defaults()
-    signal edited(var settings)
+    property autoSettings settings: AutoChoices.defaults()
+    signal edited(autoSettings settings)
     padding: 24
     implicitHeight: column.implicitHeight + 2 * padding
 
@@ -51,13 +51,14 @@ QvCard {
         property string title
         property string idPrefix
         // The values offered and the chosen one; labelOf names a value.
-        property var choiceValues: []
+        property list<int> choiceValues
         property int current
+        // A JS function: value -> label.
         property var labelOf
         signal chosen(int value)
         // The chips are rebuilt only when the offered values change, so a chip chosen with the keyboard
         // keeps its focus.
-        property var shown: []
+        property list<int> shown
         function offer() {
             const offered = Array.from(choiceValues)
             if (JSON.stringify(offered) !== JSON.stringify(shown))
@@ -74,7 +75,7 @@ QvCard {
             Repeater {
                 model: choices.shown
                 delegate: Chip {
-                    required property var modelData
+                    required property int modelData
                     objectName: choices.idPrefix + modelData
                     text: choices.labelOf(modelData)
                     selected: modelData === choices.current

@@ -7,6 +7,7 @@ import Quorvant
 Rectangle {
     id: strip
     objectName: "auto.status"
+    // The run's AutoInfo, or null while the run has none.
     property var info
     property bool busy: false
     signal pauseRequested()

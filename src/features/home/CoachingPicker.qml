@@ -6,6 +6,7 @@ import Quorvant
 // picker with that coaching's id; dismissing it chooses nothing.
 Popup {
     id: picker
+    // Company values, untyped: this Qt reads a list from C++ into a typed list as empty.
     property var companies: []
     property string currentId
     signal chosen(string companyId)

@@ -5,7 +5,7 @@ import Quorvant
 // card starts the test as the button does.
 QvCard {
     id: tile
-    property var card
+    property liveTestCard card
     signal start()
 
     objectName: "liveTest." + card.id

@@ -8,6 +8,7 @@ Rectangle {
     property real value: 1.0
     signal chosen(real value)
 
+    // Untyped: this Qt reads a list from C++ into a typed list as empty.
     readonly property var steps: TextSizeSteps.steps
     readonly property real shown: TextSizeSteps.shown(value)
 

@@ -7,7 +7,7 @@ import Quorvant
 Dialog {
     id: dialog
     objectName: "leaderboard.dialog"
-    // LeaderboardEntry values.
+    // LeaderboardEntry values, untyped: this Qt reads a list from C++ into a typed list as empty.
     property var leaderboard: []
 
     parent: Overlay.overlay

@@ -6,7 +6,7 @@ import Quorvant
 // points, correct of answered, total time. Rows alternate on the page colour.
 Item {
     id: table
-    // LeaderboardEntry values.
+    // LeaderboardEntry values, untyped: this Qt reads a list from C++ into a typed list as empty.
     property var leaderboard: []
 
     readonly property real rankWidth: 64
@@ -70,6 +70,7 @@ Item {
 
         delegate: Rectangle {
             id: row
+            // A LeaderboardEntry, untyped: typed, this Qt's compiled bindings cannot read its badge enum.
             required property var modelData
             required property int index
             objectName: "leaderboard.row." + index

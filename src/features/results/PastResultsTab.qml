@@ -13,6 +13,7 @@ Item {
         entry: Entries.pastSessions
     }
 
+    // LiveTestSession values, untyped: this Qt reads a list from C++ into a typed list as empty.
     readonly property var runs: sessions.value !== undefined && sessions.value !== null ? sessions.value : []
 
     LoadedView {

@@ -5,6 +5,8 @@ import Quorvant
 // status, and a chevron when it can be opened.
 QvCard {
     id: tile
+    // Untyped on purpose: typed, this Qt's compiled bindings cannot read its enum members (status, phase)
+    // and fail with a type error.
     property var session
     readonly property string location: PastRunRules.location(session)
     readonly property string average: PastRunRules.averageText(session)

@@ -8,9 +8,10 @@ Flickable {
     id: body
     objectName: "result.body"
     // LiveTestResult
-    property var result
+    property liveTestResult result
 
     readonly property bool wide: width >= 1100
+    // ResultRules' award maps.
     readonly property var awards: ResultRules.awardList(result.awards)
     readonly property real gap: 20
     readonly property real boardMinHeight: 420

@@ -24,6 +24,7 @@ Rectangle {
     }
 
     readonly property bool loaded: result.ready || (result.reloading && result.value !== undefined)
+    // The LiveTestResult, or null until it has loaded.
     readonly property var run: result.value !== undefined && result.value !== null ? result.value : null
 
     function back() {

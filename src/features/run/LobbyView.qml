@@ -7,7 +7,7 @@ import Quorvant
 Item {
     id: lobby
     objectName: "lobby.view"
-    property var runState
+    property runState runState
     // "Send again" and "Start · question 1" were pressed (the run screen asks first when nobody has joined).
     signal sendAgainClicked()
     signal startClicked()

@@ -8,6 +8,8 @@ import Quorvant
 Item {
     id: view
     objectName: "question.view"
+    // Untyped on purpose: typed, this Qt's compiled bindings cannot read its enum members (status, phase)
+    // and fail with a type error.
     property var runState
     signal lockClicked()
     signal revealClicked()

@@ -7,7 +7,7 @@ import Quorvant
 Stage {
     id: screen
     objectName: "run.screen"
-    property var runArgs
+    property runArgs runArgs
 
     focus: true
 

@@ -6,6 +6,7 @@ import Quorvant
 // coral for the last five seconds, and a lock once the time is up or the answers are locked.
 Item {
     id: ring
+    // The LiveQuestion, or null between questions.
     property var question
     property bool stopped: false
     property real size: 120

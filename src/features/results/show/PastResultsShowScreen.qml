@@ -15,6 +15,7 @@ Stage {
         key: screen.sessionId
     }
 
+    // The LiveTestResult, or null until it has loaded.
     readonly property var run: result.value !== undefined && result.value !== null ? result.value : null
 
     function close() {

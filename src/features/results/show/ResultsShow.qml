@@ -10,7 +10,7 @@ Item {
     objectName: "show"
 
     property string title
-    // FinishedInfo
+    // The FinishedInfo, or null (a run state's is null until the run has finished).
     property var finished
     // The run's number of questions; 0 shows no count.
     property int total: 0
@@ -18,6 +18,7 @@ Item {
     // "Close" was pressed; what it does is the embedding screen's.
     signal closeClicked()
 
+    // LeaderboardEntry values, then ShowBoard's podium and rank row maps; untyped: this Qt reads a list from C++ into a typed list as empty.
     readonly property var leaderboard: finished ? finished.leaderboard : []
     readonly property var podium: ShowBoard.podiumColumns(leaderboard)
     readonly property var rankRows: ShowBoard.rankRowList(leaderboard)
@@ -42,6 +43,7 @@ Item {
     // A rank row, sliding in from the left when shown.
     component RankRow: Item {
         id: slide
+        // ShowBoard's { entry, shownAt } map.
         property var row
         readonly property bool shown: sequence.revealedRows >= row.shownAt
 
@@ -100,6 +102,7 @@ Item {
     // One place of the podium: the winner's ribbon, the avatar, name and points, and the rising block.
     component PodiumPlace: Item {
         id: place
+        // ShowBoard's { entry, place, heightFraction, color, raisedAt } map.
         property var column
         readonly property bool raised: sequence.revealedPlaces >= column.raisedAt
         readonly property bool first: column.place === 1
