@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvant
 
 // The yes/no dialog: the filled button answers true; "Keep going", Escape or a tap outside answer false.
-Dialog {
+ModalSheet {
     id: dialog
     objectName: "confirm.dialog"
     property string message
@@ -13,22 +12,10 @@ Dialog {
     property bool accepted: false
     signal answered(bool accepted)
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(600, parent ? parent.width - 96 : 600)
-    modal: true
-    dim: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    sheetWidth: 600
     padding: 32
     topPadding: 28
     bottomPadding: 28
-
-    Overlay.modal: Rectangle { color: Qt.rgba(Theme.navy.r, Theme.navy.g, Theme.navy.b, 0.45) }
-
-    background: Rectangle {
-        radius: 28
-        color: "white"
-    }
 
     header: QvText {
         objectName: "confirm.title"

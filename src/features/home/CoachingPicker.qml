@@ -1,30 +1,17 @@
 import QtQuick
-import QtQuick.Controls
 import Quorvant
 
 // "Switch coaching": one row per coaching with a radio mark on the current one. Choosing a row closes the
 // picker with that coaching's id; dismissing it chooses nothing.
-Popup {
+ModalSheet {
     id: picker
     // Company values, untyped: this Qt reads a list from C++ into a typed list as empty.
     property var companies: []
     property string currentId
     signal chosen(string companyId)
 
-    parent: Overlay.overlay
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    anchors.centerIn: parent
-    width: Math.min(520, (parent ? parent.width : 520) - 48)
-    height: Math.min(implicitHeight, (parent ? parent.height : 640) - 48)
+    sheetWidth: 520
     padding: 24
-
-    Overlay.modal: Rectangle { color: Qt.rgba(Theme.navy.r, Theme.navy.g, Theme.navy.b, 0.32) }
-    background: Rectangle {
-        radius: 28
-        color: "white"
-    }
 
     contentItem: Flickable {
         objectName: "coachingPicker"

@@ -4,23 +4,10 @@ import Quorvant
 
 // Everything the teacher can set on this panel. Keeps no state of its own: it draws the settings, the
 // session and the coaching list, and redraws when they change. Escape or a click outside closes it.
-Popup {
+ModalSheet {
     id: dialog
-
-    parent: Overlay.overlay
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    anchors.centerIn: parent
-    width: Math.min(620, (parent ? parent.width : 620) - 48)
-    height: Math.min(implicitHeight, (parent ? parent.height : 640) - 48)
+    sheetWidth: 620
     padding: 0
-
-    Overlay.modal: Rectangle { color: Qt.rgba(Theme.navy.r, Theme.navy.g, Theme.navy.b, 0.32) }
-    background: Rectangle {
-        radius: 28
-        color: "white"
-    }
 
     contentItem: Loader {
         objectName: "settings.dialog"

@@ -4,29 +4,16 @@ import Quorvant
 
 // The whole leaderboard in a white modal dialog, at most 980 x 820. The cross, Escape or a tap outside
 // closes it.
-Dialog {
+ModalSheet {
     id: dialog
     objectName: "leaderboard.dialog"
     // LeaderboardEntry values, untyped: this Qt reads a list from C++ into a typed list as empty.
     property var leaderboard: []
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(980, parent ? parent.width - 48 : 980)
-    height: Math.min(820, parent ? parent.height - 48 : 820)
-    modal: true
-    dim: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    sheetWidth: 980
+    sheetHeight: 820
     padding: 24
     topPadding: 8
-    focus: true
-
-    Overlay.modal: Rectangle { color: Qt.rgba(Theme.navy.r, Theme.navy.g, Theme.navy.b, 0.45) }
-
-    background: Rectangle {
-        radius: 28
-        color: "white"
-    }
 
     header: Item {
         implicitHeight: Math.max(close.implicitHeight, title.implicitHeight) + 24
