@@ -9,7 +9,4 @@ namespace qv {
 QString messageOf(const std::exception &error);
 QString messageOf(const std::exception_ptr &error);
 
-// The text shown for a failure that is none of the program's own error types, usually from the hub.
-QString _hubMessage(const QString &text);
-
 } // namespace qv

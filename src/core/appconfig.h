@@ -32,10 +32,10 @@ public:
     // The auth service address of a path.
     QUrl supabase(const QString &path) const;
 
+private:
     // The url without one trailing "/".
     static QString _trim(const QString &url);
 
-private:
     QString m_apiBase;
     QString m_authBase;
     QString m_apikey;

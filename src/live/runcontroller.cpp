@@ -30,10 +30,10 @@ RunState RunController::build(const HubFactory &hubFactory)
     if (hubFactory)
         m_hub = hubFactory();
     if (m_hub)
-        QObject::connect(m_hub->events(), &HostEventStream::received, this, &RunController::_onEvent);
+        connect(m_hub->events(), &HostEventStream::received, this, &RunController::_onEvent);
     // Queued: runs once the creation is over, and before any hub event can arrive (there is no connection
     // until then).
-    QMetaObject::invokeMethod(this, &RunController::connect, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { connect(); }, Qt::QueuedConnection);
     return RunState::initial(m_args.sessionId, m_args.title, m_args.questionCount, m_args.invited);
 }
 

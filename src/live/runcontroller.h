@@ -44,6 +44,8 @@ public:
     // Joins the run as host and merges the snapshot; on failure keeps the phase, goes offline and shows the
     // message. Also the retry while connecting. Not held back by a command under way.
     Q_INVOKABLE void connect();
+    // The run's connect() above would hide QObject's signal connections otherwise.
+    using QObject::connect;
     // Shows the question after the current one, or the first when none has been shown.
     Q_INVOKABLE void next();
     Q_INVOKABLE void lock();

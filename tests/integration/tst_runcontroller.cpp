@@ -40,8 +40,9 @@ struct StateLog {
     QList<RunState> states;
     explicit StateLog(RunController *controller)
     {
-        QObject::connect(controller, &RunController::stateChanged, controller,
-                         [this, controller] { states.append(controller->state()); });
+        // Through the controller's own name: its connect() must leave Qt's connections in reach.
+        RunController::connect(controller, &RunController::stateChanged, controller,
+                               [this, controller] { states.append(controller->state()); });
     }
     bool sawOffline() const
     {

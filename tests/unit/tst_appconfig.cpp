@@ -87,24 +87,23 @@ private slots:
         QCOMPARE(config.resolve("/media/q1.png?v=2").toEncoded(), "https://api.example.org/media/q1.png?v=2");
     }
 
-    void trimRemovesOneSlash_data()
+    // Both bases lose one trailing slash, and only one, before a path is put after them.
+    void basesLoseOneTrailingSlash_data()
     {
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<QString>("trimmed");
-        QTest::newRow("none") << "http://h"
-                              << "http://h";
-        QTest::newRow("one") << "http://h/"
-                             << "http://h";
-        QTest::newRow("two") << "http://h//"
-                             << "http://h/";
-        QTest::newRow("empty") << ""
-                               << "";
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QByteArray>("address");
+        QTest::newRow("none") << "http://h" << QByteArray("http://h/x");
+        QTest::newRow("one") << "http://h/" << QByteArray("http://h/x");
+        QTest::newRow("two") << "http://h//" << QByteArray("http://h//x");
+        QTest::newRow("empty") << "" << QByteArray("/x");
     }
-    void trimRemovesOneSlash()
+    void basesLoseOneTrailingSlash()
     {
-        QFETCH(QString, url);
-        QFETCH(QString, trimmed);
-        QCOMPARE(AppConfig::_trim(url), trimmed);
+        QFETCH(QString, base);
+        QFETCH(QByteArray, address);
+        const AppConfig config(base, base, "k");
+        QCOMPARE(config.resolve("/x").toEncoded(), address);
+        QCOMPARE(config.supabase("/x").toEncoded(), address);
     }
 
     void buildValuesAreUsable()
