@@ -18,6 +18,7 @@
 
 #include <QJSEngine>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QQmlEngine>
@@ -110,8 +111,13 @@ App *App::create(QQmlEngine *, QJSEngine *)
 
 QNetworkAccessManager *App::http()
 {
-    if (!m_http)
+    if (!m_http) {
+        // Schools put their networks behind HTTP proxies: every connection of the program (the hub's
+        // WebSocket too) takes the desktop's proxy settings and the http_proxy, https_proxy and no_proxy
+        // environment, as Qt reads them through libproxy.
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
         m_http = std::make_unique<QNetworkAccessManager>();
+    }
     return m_http.get();
 }
 
