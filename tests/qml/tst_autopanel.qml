@@ -54,12 +54,12 @@ Item {
             compare(chips[3].text, "12 s")
             verify(chips[3].selected)
             verify(!chips[0].selected)
-            compare(find(panel, "auto.next").hint,
+            compare(find(panel, "auto.next").subtitle,
                     "After 12 seconds on the answer. After the last question, the results.")
             panel.settings = settingsOf(false, false, 12, 0)
             verify(!find(panel, "auto.pauseChoices").visible)
             // The hint still names the kept seconds.
-            compare(find(panel, "auto.next").hint,
+            compare(find(panel, "auto.next").subtitle,
                     "After 12 seconds on the answer. After the last question, the results.")
         }
 

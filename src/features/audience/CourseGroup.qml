@@ -21,28 +21,18 @@ QvCard {
         width: parent.width
         spacing: 4
 
-        Item {
+        TitledRow {
             width: parent.width
-            height: Math.max(header.implicitHeight, action.implicitHeight)
-            QvText {
-                id: header
-                anchors.left: parent.left
-                anchors.leftMargin: 12
-                anchors.right: action.left
-                anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                role: Theme.TitleMedium
-                color: Theme.inkMuted
-                text: group.courseGroup.label
-                elide: Text.ElideRight
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-            }
+            heading: true
+            title: group.courseGroup.label
+            titleColor: Theme.inkMuted
+            minimumHeight: 0
+            verticalPadding: 0
+            leftPadding: 12
+            rightPadding: 0
+            spacing: 12
             QvButton {
-                id: action
                 objectName: "group." + group.position + ".toggle"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
                 kind: QvButton.Text
                 text: group.actionText
                 accessibleName: text + ", " + group.courseGroup.label

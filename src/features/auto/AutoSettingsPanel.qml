@@ -11,36 +11,27 @@ QvCard {
     padding: 24
     implicitHeight: column.implicitHeight + 2 * padding
 
-    component SwitchRow: Item {
+    component SwitchRow: TitledRow {
         id: switchRow
-        property string title
-        property string hint
-        property bool checked
-        signal toggled(bool on)
+        // `checked` is the owner's value; a flip of the switch or a click on the texts reports the other one.
+        signal flipped(bool on)
         width: parent ? parent.width : 0
-        implicitHeight: Math.max(64, texts.implicitHeight + 16)
-        Column {
-            id: texts
-            anchors.left: parent.left
-            anchors.right: toggle.left
-            anchors.rightMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
-            QvText { width: parent.width; role: Theme.TitleMedium; text: switchRow.title; wrapMode: Text.WordWrap }
-            QvText { width: parent.width; role: Theme.BodyMedium; color: Theme.inkMuted; text: switchRow.hint; wrapMode: Text.WordWrap }
-            // The texts are the switch's label: a click on them flips it too.
-            TapHandler { onTapped: switchRow.toggled(!switchRow.checked) }
-        }
+        minimumHeight: 64
+        verticalPadding: 8
+        textSpacing: 2
+        leftPadding: 0
+        rightPadding: 0
+        spacing: 16
+        // The texts are the switch's label: a click on them flips it too.
+        onClicked: switchRow.flipped(!switchRow.checked)
         QvSwitch {
             id: toggle
             objectName: switchRow.objectName + ".switch"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
             accessibleName: switchRow.title
             checked: switchRow.checked
             // Report the flip, then show the owner's value again: the panel never keeps its own edit.
             onToggled: {
-                switchRow.toggled(checked)
+                switchRow.flipped(checked)
                 checked = Qt.binding(() => switchRow.checked)
             }
         }
@@ -114,16 +105,16 @@ QvCard {
         SwitchRow {
             objectName: "auto.reveal"
             title: L10n.autoRevealTitle
-            hint: L10n.autoRevealHint
+            subtitle: L10n.autoRevealHint
             checked: panel.settings.autoReveal
-            onToggled: on => panel.edited(AutoChoices.withAutoReveal(panel.settings, on))
+            onFlipped: on => panel.edited(AutoChoices.withAutoReveal(panel.settings, on))
         }
         SwitchRow {
             objectName: "auto.next"
             title: L10n.autoNextTitle
-            hint: L10n.autoNextHint(panel.settings.revealSeconds)
+            subtitle: L10n.autoNextHint(panel.settings.revealSeconds)
             checked: panel.settings.autoNext
-            onToggled: on => panel.edited(AutoChoices.withAutoNext(panel.settings, on))
+            onFlipped: on => panel.edited(AutoChoices.withAutoNext(panel.settings, on))
         }
         Choices {
             objectName: "auto.pauseChoices"

@@ -111,7 +111,7 @@ ModalSheet {
                 Rectangle { width: parent.width; height: 1; color: Theme.line }
                 Item { width: 1; height: 8 }
 
-                SettingsRow {
+                TitledRow {
                     width: parent.width
                     iconName: App.settings.muted ? "volume_off" : "volume_up"
                     title: L10n.soundsTitle
@@ -124,7 +124,7 @@ ModalSheet {
                     }
                 }
 
-                SettingsRow {
+                TitledRow {
                     width: parent.width
                     iconName: "logout"
                     title: L10n.signOutAfterTestTitle
@@ -137,7 +137,7 @@ ModalSheet {
                     }
                 }
 
-                SettingsRow {
+                TitledRow {
                     width: parent.width
                     iconName: "format_size"
                     title: L10n.textSizeTitle
@@ -154,7 +154,7 @@ ModalSheet {
                     ]
                 }
 
-                SettingsRow {
+                TitledRow {
                     objectName: "settings.fullScreen"
                     width: parent.width
                     tappable: true
@@ -166,7 +166,7 @@ ModalSheet {
                     }
                 }
 
-                SettingsRow {
+                TitledRow {
                     objectName: "settings.switchCoaching"
                     width: parent.width
                     visible: coaching.canSwitch

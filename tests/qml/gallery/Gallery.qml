@@ -88,6 +88,47 @@ Rectangle {
                     }
                 }
 
+                // Titled rows: a group with its switch, a tappable row, a card's heading with its action.
+                // In an item of a set height: rows whose height follows their width would feed back into the layout.
+                Item {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 220
+                    QvCard {
+                        anchors.fill: parent
+                        padding: 12
+                        Column {
+                            id: rows
+                            width: parent.width
+                            TitledRow {
+                                width: parent.width
+                                iconName: "volume_up"
+                                title: "Sounds"
+                                subtitle: "Ding, drum roll and applause on this panel"
+                                QvSwitch { checked: true; accessibleName: "Sounds" }
+                            }
+                            TitledRow {
+                                width: parent.width
+                                tappable: true
+                                iconName: "apartment"
+                                title: "Switch coaching"
+                                subtitle: "Sunrise Coaching Centre"
+                                Icon { name: "chevron_right"; size: 28; color: Theme.inkFaint }
+                            }
+                            TitledRow {
+                                width: parent.width
+                                heading: true
+                                title: "Physics · Class 11"
+                                titleColor: Theme.inkMuted
+                                minimumHeight: 0
+                                verticalPadding: 0
+                                leftPadding: 12
+                                spacing: 12
+                                QvButton { kind: QvButton.Text; text: "Select all" }
+                            }
+                        }
+                    }
+                }
+
                 Row {
                     spacing: 12
                     Repeater {

@@ -1,15 +1,21 @@
 import QtQuick
 import Quorvant
 
-// One row of the settings dialog: a leading icon (30), a title with an optional subtitle, and an optional
-// trailing control. A row with a tap action reacts as a whole and reads as a button; any other row is the
-// group of its own control.
+// A row with a title, an optional subtitle and leading icon (30), and an optional trailing control (its
+// children), vertically centred; `below` holds what goes under the texts. A tappable row reacts as a
+// whole and reads as a button; any other row is the group of its own control, named by its title. A
+// heading row (a card's head) is one line cut with an ellipsis, read as a heading followed by its control.
 Pressable {
     id: row
     property string iconName
     property string title
     property string subtitle
+    property int titleRole: Theme.TitleMedium
+    property color titleColor: Theme.ink
+    property bool heading: false
     property bool tappable: false
+    property real minimumHeight: 72
+    property real textSpacing: 4
     default property alias trailing: trailingSlot.data
     property alias below: belowSlot.data
 
@@ -18,33 +24,43 @@ Pressable {
     accessibleRole: tappable ? Accessible.Button : Accessible.Grouping
     accessibleName: title
     accessibleDescription: subtitle
-    implicitHeight: Math.max(72, content.implicitHeight + 20)
+    Accessible.ignored: heading
+    implicitHeight: Math.max(minimumHeight, content.implicitHeight + topPadding + bottomPadding)
+    verticalPadding: 10
     leftPadding: 4
     rightPadding: 4
+    spacing: 18
 
     contentItem: Item {
         implicitHeight: content.implicitHeight
         Row {
             id: content
             width: parent.width
-            spacing: 18
+            spacing: row.spacing
             anchors.verticalCenter: parent.verticalCenter
             Icon {
+                id: icon
+                visible: row.iconName !== ""
                 name: row.iconName
                 size: 30
                 color: Theme.inkMuted
                 anchors.verticalCenter: parent.verticalCenter
             }
             Column {
-                width: content.width - 30 - trailingSlot.width - 2 * content.spacing
+                width: content.width - (icon.visible ? icon.width + content.spacing : 0) - trailingSlot.width
+                       - content.spacing
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
+                spacing: row.textSpacing
                 QvText {
-                    Accessible.ignored: true
+                    Accessible.ignored: !row.heading
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                     width: parent.width
-                    role: Theme.TitleMedium
+                    role: row.titleRole
+                    color: row.titleColor
                     text: row.title
-                    wrapMode: Text.WordWrap
+                    wrapMode: row.heading ? Text.NoWrap : Text.WordWrap
+                    elide: row.heading ? Text.ElideRight : Text.ElideNone
                 }
                 QvText {
                     Accessible.ignored: true
