@@ -8,6 +8,7 @@
 #include "l10n/l10n.h"
 #include "live/runcontroller.h"
 #include "nav/router.h"
+#include "nav/routes.h"
 #include "sound/soundboard.h"
 #include "store/settingscontroller.h"
 #include "ui/dialogs.h"
@@ -237,7 +238,7 @@ void RunStageModel::close()
             co_return;
         }
         if (self && router)
-            router->go(QStringLiteral("/"));
+            router->go(Routes::home());
     }(QPointer<RunStageModel>(this), m_entries, m_sounds, m_settings, m_session, m_router);
 }
 
