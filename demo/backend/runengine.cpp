@@ -238,6 +238,7 @@ bool RunEngine::join(const QString &runId, const QString &studentId)
 bool RunEngine::answer(const QString &runId, const QString &studentId, int index,
                        const QStringList &optionIds, std::optional<double> numeric)
 {
+    emit answerSent(runId, studentId, index, optionIds, numeric);
     LiveRun *r = run(runId);
     if (!r || r->questionState != LiveRun::QuestionState::Open || r->current != index ||
         !r->hasJoined(studentId))

@@ -71,6 +71,9 @@ public:
 
 signals:
     void hostMessage(const QString &runId, const QString &name, const QJsonObject &payload);
+    // A student's answer as it was sent, before the engine takes or refuses it.
+    void answerSent(const QString &runId, const QString &studentId, int index, const QStringList &optionIds,
+                    std::optional<double> numeric);
 
 private:
     struct Scope;
