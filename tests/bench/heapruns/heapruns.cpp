@@ -36,6 +36,7 @@ struct Scene {
 
 struct Run {
     QList<Scene> scenes;
+    QList<std::pair<QByteArray, QByteArray>> notes;
     double peakMb = 0;
     long minorFaults = 0;
     QByteArray failure;
@@ -102,6 +103,8 @@ Run measure(char *argv[], bool heapOff)
             run.scenes.append(
                 {fields[1],
                  {fields[3].toDouble(), fields[4].toDouble(), fields[5].toDouble(), fields[2].toInt()}});
+        } else if (fields.size() == 3 && fields[0] == "note") {
+            run.notes.append({fields[1], fields[2]});
         } else if (!line.isEmpty()) {
             std::printf("    | %s\n", line.constData());
         }
@@ -116,6 +119,16 @@ Run measure(char *argv[], bool heapOff)
 double ratio(double a, double b)
 {
     return b > 0 ? a / b : 0.0;
+}
+
+// The p95 of the named scene, or of the first scene when the run has none of that name.
+double referenceP95(const Run &run, const char *name)
+{
+    for (const Scene &scene : run.scenes) {
+        if (scene.name == name)
+            return scene.figures.p95;
+    }
+    return run.scenes.first().figures.p95;
 }
 
 } // namespace
@@ -141,23 +154,37 @@ int HeapRuns::startOrCompare(char *argv[], const char *title)
         return 1;
     }
 
-    std::printf("| Scene | heap | frames | p50 ms | p95 ms | p99 ms | p95 / %s | p95 off / on |\n"
-                "|---|---|---|---|---|---|---|---|\n",
-                on.scenes.first().name.constData());
+    for (const auto &[name, run] : {std::pair{"on", &on}, std::pair{"off", &off}}) {
+        for (const auto &[key, value] : run->notes)
+            std::printf("%s (heap %s): %s\n", key.constData(), name, value.constData());
+    }
+    std::printf("\n| Scene | heap | frames | p50 ms | p95 ms | p99 ms | p95 / empty stage | p95 / bare window "
+                "| p95 off / on |\n"
+                "|---|---|---|---|---|---|---|---|---|\n");
     for (qsizetype i = 0; i < on.scenes.size(); ++i) {
         for (const auto &[name, run] : {std::pair{"on", &on}, std::pair{"off", &off}}) {
             const SceneFigures &f = run->scenes.at(i).figures;
             const QByteArray change =
                 run == &off ? QByteArray::number(ratio(f.p95, on.scenes.at(i).figures.p95), 'f', 2) : "";
-            std::printf("| %s | %s | %d | %.2f | %.2f | %.2f | %.2f | %s |\n",
+            std::printf("| %s | %s | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %s |\n",
                         on.scenes.at(i).name.constData(), name, f.frames, f.p50, f.p95, f.p99,
-                        ratio(f.p95, run->scenes.first().figures.p95), change.constData());
+                        ratio(f.p95, referenceP95(*run, "empty stage")),
+                        ratio(f.p95, referenceP95(*run, "bare window")), change.constData());
         }
     }
     std::printf("\n| heap | peak RSS MB | minor page faults |\n|---|---|---|\n");
     std::printf("| on | %.1f | %ld |\n| off | %.1f | %ld |\n", on.peakMb, on.minorFaults, off.peakMb,
                 off.minorFaults);
     return 0;
+}
+
+void HeapRuns::note(const char *key, const QString &value)
+{
+    // One line a note: tabs and line breaks would end its fields.
+    QString flat = value;
+    flat.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::printf("note\t%s\t%s\n", key, flat.toUtf8().constData());
+    std::fflush(stdout);
 }
 
 void HeapRuns::report(const char *scene, const SceneFigures &figures)

@@ -1,163 +1,141 @@
-// Frame times of the results show at 1440x900 during the winner's step, with every rank row and podium
-// place up and the confetti falling, beside an empty stage in the same window and run. Each scene asks for
-// a new frame as soon as the last one is on screen; the time between two swaps is one frame. The whole run is
-// made twice, with the start-up heap layout and without it.
-#include "api/finishedinfo.h"
-#include "app/appentry.h"
-#include "app/app.h"
-#include "core/localclock.h"
-#include "features/results/show/showsequencemodel.h"
-#include "features/results/show/showtimeline.h"
+// Frame times of the results show at 1440x900 as the run screen shows it at the end of a run: the fade from the
+// lobby to the show, the winner's step with every rank row and podium place up and the confetti falling, and
+// the show once done, without confetti. Beside a bare window and an empty stage in the same window and run;
+// each scene asks for a new frame as soon as the last one is on screen. The whole run is made twice, with the
+// start-up heap layout and without it. Exits 1 when the confetti is not falling while its scene is measured.
+#include "framemeter.h"
 #include "heapruns.h"
-#include "support/manualclock.h"
-#include "support/memorykeyvaluestore.h"
+#include "referencescenes.h"
+#include "runstagehost.h"
 
-#include <QElapsedTimer>
+#include "core/localclock.h"
+#include "features/results/show/confetti.h"
+#include "features/results/show/confettipiece.h"
+#include "features/results/show/showsequencemodel.h"
+
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
+#include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
 
+using namespace qv;
+using namespace qv::bench;
+
 namespace {
 
-qv::FinishedInfo classOf(int size)
+QJsonObject finishedPayload(int size)
 {
-    qv::FinishedInfo info;
+    QJsonArray leaderboard;
     for (int i = 0; i < size; ++i) {
-        qv::LeaderboardEntry e;
-        e.rank = i + 1;
-        e.studentId = QStringLiteral("s%1").arg(i);
-        e.name = QStringLiteral("Student Number %1").arg(i + 1);
-        e.points = 5000 - 150 * i;
-        e.correct = 8 - i / 4;
-        e.answered = 8;
-        e.totalMs = 40000 + 900 * i;
-        e.badge = i == 0   ? qv::LiveBadge::Gold
-                  : i == 1 ? qv::LiveBadge::Silver
-                  : i == 2 ? qv::LiveBadge::Bronze
-                           : qv::LiveBadge::None;
-        info.leaderboard.append(e);
+        leaderboard.append(QJsonObject{{"rank", i + 1},
+                                       {"studentId", QStringLiteral("s%1").arg(i)},
+                                       {"name", QStringLiteral("Student Number %1").arg(i + 1)},
+                                       {"points", 5000 - 150 * i},
+                                       {"correct", 8 - i / 4},
+                                       {"answered", 8},
+                                       {"totalMs", 40000 + 900 * i},
+                                       {"badge", i == 0 ? "GOLD" : i == 1 ? "SILVER" : i == 2 ? "BRONZE" : "NONE"}});
     }
-    info.awards.fastest = qv::Award{QStringLiteral("Student Number 2"), 3400};
-    info.awards.streak = qv::Award{QStringLiteral("Student Number 1"), 7};
-    info.averagePercent = 71.5;
-    return info;
+    return {{"leaderboard", leaderboard},
+            {"awards", QJsonObject{{"fastest", QJsonObject{{"name", "Student Number 2"}, {"avgMs", 3400}}},
+                                   {"streak", QJsonObject{{"name", "Student Number 1"}, {"count", 7}}}}},
+            {"averagePercent", 71.5}};
 }
 
-using Figures = qv::bench::SceneFigures;
-
-double at(const QList<double> &sorted, double q)
+// Pieces of the confetti inside its layer at its current point of the fall.
+int piecesInView(const Confetti &confetti)
 {
-    if (sorted.isEmpty())
-        return 0;
-    return sorted.at(std::min<qsizetype>(sorted.size() - 1, qsizetype(q * double(sorted.size() - 1) + 0.5)));
-}
-
-// Frame intervals while the scene is shown for the given time, after a short warm-up.
-Figures measure(QQuickView &view, int ms)
-{
-    QList<double> intervals;
-    QElapsedTimer clock;
-    qint64 last = -1;
-    bool recording = false;
-    auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (recording && last >= 0)
-            intervals.append(double(now - last) / 1e6);
-        last = now;
-        view.update();
-    });
-    clock.start();
-    view.update();
-    QTest::qWait(500);
-    recording = true;
-    last = -1;
-    QTest::qWait(ms);
-    recording = false;
-    QObject::disconnect(connection);
-    std::sort(intervals.begin(), intervals.end());
-    return {at(intervals, 0.5), at(intervals, 0.95), at(intervals, 0.99), int(intervals.size())};
-}
-
-QQuickItem *create(QQmlEngine &engine, QQuickItem *parent, const QByteArray &qml)
-{
-    QQmlComponent component(&engine);
-    component.setData(qml, QUrl(QStringLiteral("qrc:/bench/Scene.qml")));
-    if (component.isLoading())
-        (void)QTest::qWaitFor([&] { return !component.isLoading(); }, 5000);
-    auto *item = qobject_cast<QQuickItem *>(component.create());
-    if (!item) {
-        qCritical().noquote() << "scene not made:" << component.status() << component.errorString();
-        return nullptr;
+    int inside = 0;
+    for (const ConfettiPiece &piece : ConfettiPiece::all()) {
+        const auto at = piece.place(confetti.progress(), confetti.width(), confetti.height());
+        if (at && at->opacity > 0 && QRectF(0, 0, confetti.width(), confetti.height()).contains(at->center))
+            ++inside;
     }
-    item->setParentItem(parent);
-    item->setSize(parent->size());
-    return item;
+    return inside;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (const int status = qv::bench::HeapRuns::startOrCompare(argv, "results show frame times at 1440x900");
+    if (const int status = HeapRuns::startOrCompare(argv, "results show frame times at 1440x900, on the run screen");
         status >= 0)
         return status;
     QGuiApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::clamp(QString::fromLocal8Bit(argv[1]).toInt(), 2, 6) : 5;
+    const int seconds = argc > 1 ? std::clamp(QString::fromLocal8Bit(argv[1]).toInt(), 2, 4) : 4;
 
-    // The program's own window and module, signed out; the scenes cover it whole.
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(1440, 900);
-    qv::AppSettings quiet;
-    quiet.muted = true;
-    qv::AppEntry::start(
-        &view, {.store = std::make_shared<qv::test::MemoryKeyValueStore>(), .initialSettings = quiet});
+    FrameMeter meter(&view);
     view.show();
     if (!QTest::qWaitForWindowExposed(&view))
         return 1;
-    QQuickItem *root = view.contentItem();
-    QQmlEngine &engine = *view.engine();
+    QList<MeasuredScene> rows = measureReferenceScenes(view, meter, seconds * 1000);
+    if (rows.isEmpty())
+        return 1;
 
-    QQuickItem *stage = create(engine, root, "import Quorvant\nStage {}");
-    if (!stage)
+    RunStageHost host(&view);
+    const QJsonObject snapshot{
+        {"status", "lobby"}, {"total", 8}, {"lobby", QJsonObject{{"invited", 24}, {"joined", 24}}}};
+    if (!host.open(snapshot, QStringLiteral("lobby.view")))
         return 1;
-    const Figures empty = measure(view, seconds * 1000);
 
-    // The winner's step on a clock moved to it: the sequence takes every step up to the fanfare at once.
-    qv::ManualClock clock(qv::LocalClock::nowMs());
-    QQuickItem *show =
-        create(engine, stage,
-               "import Quorvant\nResultsShow { title: \"Forces and motion, unit test 4\"; total: 8 }");
-    if (!show)
+    // The run ends: the show fades in over the lobby and starts.
+    host.send(QStringLiteral("finished"), finishedPayload(24));
+    rows.append({"fade, lobby to the show", meter.measure(400, {}, 0)});
+    meter.saveShot(QString::fromUtf8(rows.constLast().name));
+    auto *show = host.waitShows(QStringLiteral("show")) ? host.find(QStringLiteral("show")) : nullptr;
+    auto *sequence = show ? show->findChild<ShowSequenceModel *>() : nullptr;
+    if (!sequence) {
+        std::fprintf(stderr, "the show did not start\n");
         return 1;
-    show->setProperty("finished", QVariant::fromValue(classOf(24)));
-    auto *sequence = show->findChild<qv::ShowSequenceModel *>();
-    if (!sequence)
+    }
+
+    // Ranks, drum roll and podium in their own time, up to the winner's fanfare; the winner's block rises
+    // within a second, and the confetti falls for six.
+    if (!host.waitShows(QStringLiteral("show.confetti"), 20000))
         return 1;
-    sequence->start();
-    const auto steps = qv::ShowTimeline::steps(7, 3);
-    clock.advance(steps.at(steps.size() - 3).atMs); // the fanfare
-    sequence->advance();
-    if (!sequence->confettiOn())
+    auto *confetti = qobject_cast<Confetti *>(host.find(QStringLiteral("show.confetti")));
+    if (!confetti) {
+        std::fprintf(stderr, "the confetti is not the show's own\n");
         return 1;
-    // The podium's entrance settles within a second; the confetti falls for six.
+    }
     QTest::qWait(900);
-    const Figures full = measure(view, std::min(seconds, 4) * 1000);
+    const qreal fallFrom = confetti->progress();
+    int fewestInView = ConfettiPiece::Count;
+    const int confettiMs = seconds * 1000;
+    rows.append({"show, winner with confetti", meter.measure(confettiMs, [&](qint64 elapsed) {
+                     if (elapsed > 300)
+                         fewestInView = std::min(fewestInView, piecesInView(*confetti));
+                 })});
+    meter.saveShot(QString::fromUtf8(rows.constLast().name));
+    const qreal fallTo = confetti->progress();
+    // The measured frames must have had it falling: its fall moved on with the clock and pieces were in view
+    // in every frame.
+    const qreal expected = qreal(confettiMs) / ConfettiPiece::DurationMs;
+    if (!confetti->running() || fallTo - fallFrom < 0.8 * expected || fewestInView < 20) {
+        std::fprintf(stderr, "the confetti was not falling: %.2f to %.2f of its fall, %d pieces in view at least\n",
+                     fallFrom, fallTo, fewestInView);
+        return 1;
+    }
+    HeapRuns::note("confetti", QStringLiteral("fell from %1 to %2 of its fall, at least %3 pieces in view")
+                                   .arg(fallFrom, 0, 'f', 2)
+                                   .arg(fallTo, 0, 'f', 2)
+                                   .arg(fewestInView));
 
-    // The same show with everything up but no confetti: what the falling pieces cost.
-    sequence->start();
-    sequence->skip();
-    QTest::qWait(1500);
-    const Figures still = measure(view, std::min(seconds, 4) * 1000);
+    // The show once done: everything up, the awards in, no confetti.
+    if (!QTest::qWaitFor([&] { return sequence->done() && !confetti->running(); }, 20000))
+        return 1;
+    QTest::qWait(700);
+    rows.append({"show, all up, no confetti", meter.measure(seconds * 1000)});
+    meter.saveShot(QString::fromUtf8(rows.constLast().name));
 
-    qv::bench::HeapRuns::report("empty stage", empty);
-    qv::bench::HeapRuns::report("show, winner with confetti", full);
-    qv::bench::HeapRuns::report("show, all up, no confetti", still);
+    meter.noteSetting();
+    for (const MeasuredScene &row : rows)
+        HeapRuns::report(row.name.constData(), row.figures);
     return 0;
 }

@@ -1,226 +1,234 @@
-// Frame times of the run stage at 1440x900, measured from frameSwapped while every frame asks for the next:
-// an empty stage, a lobby filling with 1,000 names at 50 a second, a question counting down, and a revealed
-// question with 1,000 answers in who answered. Prints p50 / p95 / p99 per scene and the ratio to the empty
-// stage, for a run with the start-up heap layout and one without it.
-#include "api/livequestion.h"
-#include "api/revealinfo.h"
+// Frame times of the run screen at 1440x900 as a class sees it (the stage bar with the auto status, the
+// cross-fade between views), hosting one run over a scripted live test hub: the lobby filling with 1,000 of
+// 1,200 invited at 50 a second, the fade to the first question, the question counting down through its last
+// five seconds while the answers come in, and the revealed question with 1,000 in who answered, scrolled
+// through. Every scene beside a bare window and an empty stage in the same window and run, for a run with the
+// start-up heap layout and one without it; the memory of the lobby with 1,000 joined and 200 not is noted.
+#include "framemeter.h"
 #include "heapruns.h"
-#include "live/runstate.h"
-#include "core/serverclock.h"
-#include "ui/theme.h"
+#include "referencescenes.h"
+#include "runstagehost.h"
 
-#include <QElapsedTimer>
+#include "core/localclock.h"
+
+#include <QFile>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
+#include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTimer>
+#include <QSet>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 
 using namespace qv;
+using namespace qv::bench;
 
 namespace {
 
-using Figures = qv::bench::SceneFigures;
+constexpr int Invited = 1200;
+constexpr int Joining = 1000;
+constexpr int JoinEveryMs = 20;
+constexpr int FadeMs = 400;
 
-double percentile(QList<double> values, double p)
+// 1,200 different names of the lengths a class has.
+QStringList classNames()
 {
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const qsizetype at = std::min(values.size() - 1, qsizetype(p * double(values.size() - 1) + 0.5));
-    return values.at(at);
-}
-
-const char *stageQml = R"(
-import QtQuick
-import Quorvant
-Stage {
-    id: root
-    property string scene
-    property var runState
-    width: 1440
-    height: 900
-    Loader {
-        id: body
-        anchors.fill: parent
-        anchors.margins: 28
-        anchors.topMargin: 80
-        source: root.scene === "lobby" ? "qrc:/Quorvant/features/run/LobbyView.qml"
-              : root.scene === "question" ? "qrc:/Quorvant/features/run/QuestionView.qml" : ""
-        onLoaded: item.runState = Qt.binding(function () { return root.runState })
-    }
-}
-)";
-
-QStringList names(int count)
-{
+    const QStringList first{"Aarav", "Priya", "Vihaan", "Ananya", "Arjun", "Diya", "Kabir", "Ishita", "Rohan",
+                            "Meera", "Aditya", "Saanvi", "Krishna", "Zara", "Rahul", "Neha", "Siddharth",
+                            "Kavya", "Dev", "Tanvi", "Mohammed", "Aisha", "Karthik", "Lakshmi", "Nikhil",
+                            "Pooja", "Farhan", "Riya", "Harsh", "Sneha"};
+    const QStringList last{"Sharma", "Patel", "Iyer", "Reddy", "Khan", "Singh", "Gupta", "Nair", "Das",
+                           "Mukherjee", "Joshi", "Menon", "Chatterjee", "Kulkarni", "Bose", "Rao", "Verma",
+                           "Fernandes", "Pillai", "Banerjee", "Mehta", "Qureshi", "Ghosh", "Desai", "Shetty",
+                           "Kapoor", "Srinivasan", "Naidu", "Agarwal", "Thomas", "Saxena", "Hegde", "Pandey",
+                           "Krishnamurthy", "Dutta", "Mishra", "Varghese", "Chopra", "Bhat", "Sethi"};
     QStringList out;
-    for (int i = 0; i < count; ++i)
-        out.append(QStringLiteral("Student %1").arg(i + 1, 4, 10, QLatin1Char('0')));
+    for (int i = 0; out.size() < Invited; ++i)
+        out.append(first.at(i % first.size()) + u' ' + last.at((i / first.size() + i) % last.size()));
     return out;
 }
 
-LiveQuestion question(qint64 deadline)
+QJsonArray jsonList(const QStringList &names)
 {
-    LiveQuestion q;
-    q.id = "q1";
-    q.index = 1;
-    q.total = 10;
-    q.text = "Which of these numbers are prime?";
-    q.type = QuestionType::Multi;
-    q.timeLimitMs = 20000;
-    q.deadlineTs = deadline;
-    for (const char *text : {"2", "9", "11", "15", "17", "21"})
-        q.options.append(LiveOption{QStringLiteral("o") + text, text});
-    return q;
+    QJsonArray out;
+    for (const QString &name : names)
+        out.append(name);
+    return out;
 }
 
-RunState baseState(RunPhase phase)
+QJsonObject lobbyPayload(const QStringList &names, int joined)
 {
-    RunState s = RunState::initial("bench", "Bench", 10, 1000);
-    s.phase = phase;
-    s.lobby.invited = 1000;
-    return s;
+    return {{"invited", Invited},
+            {"joined", joined},
+            {"joinedNames", jsonList(names.mid(0, joined))},
+            {"notJoinedNames", jsonList(names.mid(joined))}};
 }
 
-// Measures frames for the duration while step() runs before each frame.
-Figures measure(QQuickView &view, int ms, const std::function<void(qint64 elapsedMs)> &step)
+const QStringList optionTexts{"2", "9", "11", "15", "17", "21"};
+
+QJsonObject questionPayload(qint64 deadline)
 {
-    QList<double> intervals;
-    QElapsedTimer clock;
-    QElapsedTimer frame;
-    clock.start();
-    frame.start();
-    bool first = true;
-    const auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
-        if (!first)
-            intervals.append(double(frame.nsecsElapsed()) / 1e6);
-        first = false;
-        frame.restart();
-        step(clock.elapsed());
-        view.update();
-    });
-    view.update();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QObject::disconnect(connection);
-    return {percentile(intervals, 0.50), percentile(intervals, 0.95), percentile(intervals, 0.99),
-            int(intervals.size())};
+    QJsonArray options;
+    for (const QString &text : optionTexts)
+        options.append(QJsonObject{{"id", "o" + text}, {"text", text}});
+    return {{"questionId", "q1"},
+            {"index", 0},
+            {"total", 10},
+            {"text", "Which of these numbers are prime?"},
+            {"type", "MULTI"},
+            {"options", options},
+            {"timeLimitMs", 20000},
+            {"deadlineTs", deadline}};
+}
+
+QJsonObject revealPayload(const QStringList &names)
+{
+    QJsonArray answers;
+    for (int i = 0; i < Joining; ++i) {
+        const bool correct = i % 6 == 0 || i % 6 == 2 || i % 6 == 4;
+        QJsonArray chose;
+        if (i % 10 != 9)
+            chose.append("o" + optionTexts.at(i % 6));
+        answers.append(QJsonObject{{"name", names.at(i)},
+                                   {"optionIds", chose},
+                                   {"correct", correct && i % 10 != 9},
+                                   {"points", correct && i % 10 != 9 ? 100 + i % 50 : 0}});
+    }
+    return {{"questionId", "q1"},
+            {"correctOptionIds", QJsonArray{"o2", "o11", "o17"}},
+            {"correctCount", 450},
+            {"wrongCount", 450},
+            {"noAnswerCount", 100},
+            {"answers", answers}};
+}
+
+QJsonObject autoPayload(const char *next, qint64 at)
+{
+    return {{"paused", false}, {"next", next}, {"nextAt", at}};
+}
+
+// Resident and peak resident memory of this process, in MiB.
+std::pair<double, double> memoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    double rss = 0;
+    double peak = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            const double kib = line.mid(6).trimmed().split(' ').constFirst().toDouble();
+            if (line.startsWith("VmRSS:"))
+                rss = kib / 1024;
+            else if (line.startsWith("VmHWM:"))
+                peak = kib / 1024;
+        }
+    }
+    return {rss, peak};
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (const int status = qv::bench::HeapRuns::startOrCompare(argv, "stage frame times at 1440x900");
+    if (const int status =
+            HeapRuns::startOrCompare(argv, "run screen frame times at 1440x900, a class of 1,000 of 1,200");
         status >= 0)
         return status;
     QGuiApplication app(argc, argv);
-    Theme::loadFonts();
-    Theme::buildTheme();
-    const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
+    const int seconds = argc > 1 ? std::clamp(QString::fromLocal8Bit(argv[1]).toInt(), 2, 20) : 5;
 
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(1440, 900);
-    // The App's module lives in its resources.
-    view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(view.engine());
-    component.setData(stageQml, QUrl(QStringLiteral("qrc:/bench/StageBench.qml")));
-    auto *root = qobject_cast<QQuickItem *>(component.create());
-    if (!root) {
-        fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return 1;
-    }
-    view.setContent(QUrl(), &component, root);
+    FrameMeter meter(&view);
     view.show();
-    const auto settle = [&] {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    };
-    settle();
-
-    struct Row {
-        const char *name;
-        Figures figures;
-    };
-    QList<Row> rows;
-
-    rows.append({"empty stage", measure(view, seconds * 1000, [](qint64) {})});
-
-    // 1,000 names arriving at 50 a second: 20 seconds.
-    const QStringList all = names(1000);
-    root->setProperty("scene", "lobby");
-    root->setProperty("runState", QVariant::fromValue(baseState(RunPhase::Lobby)));
-    settle();
-    rows.append({"lobby, 1,000 joining at 50/s", measure(view, 20000, [&](qint64 elapsed) {
-                     const int joined = std::min<int>(1000, int(elapsed / 20));
-                     RunState s = baseState(RunPhase::Lobby);
-                     if (root->property("runState").value<RunState>().lobby.joined == joined)
-                         return;
-                     s.lobby.joined = joined;
-                     s.lobby.joinedNames = all.mid(0, joined);
-                     s.lobby.notJoinedNames = all.mid(joined, 40);
-                     root->setProperty("runState", QVariant::fromValue(s));
-                 })});
-
-    RunState counting = baseState(RunPhase::Question);
-    counting.question = question(ServerClock::nowMs() + 60000);
-    counting.lobby.joined = 1000;
-    root->setProperty("scene", "question");
-    root->setProperty("runState", QVariant::fromValue(counting));
-    settle();
-    rows.append({"question counting down", measure(view, seconds * 1000, [&](qint64 elapsed) {
-                     RunState s = counting;
-                     s.answered = AnsweredCount{std::min<int>(1000, int(elapsed / 5)), 1000};
-                     if (s.answered != root->property("runState").value<RunState>().answered)
-                         root->setProperty("runState", QVariant::fromValue(s));
-                 })});
-
-    RunState revealed = counting;
-    revealed.phase = RunPhase::Revealed;
-    RevealInfo reveal;
-    reveal.questionId = "q1";
-    reveal.correctOptionIds = {"o2", "o11", "o17"};
-    for (int i = 0; i < 1000; ++i) {
-        StudentAnswer a;
-        a.name = all.at(i);
-        if (i % 10 != 9)
-            a.optionIds = {revealed.question->options.at(i % 6).id};
-        a.correct = i % 6 == 0 || i % 6 == 2 || i % 6 == 4;
-        a.points = a.correct ? 100 + i % 50 : 0;
-        reveal.answers.append(a);
-    }
-    reveal.correctCount = 450;
-    reveal.wrongCount = 450;
-    reveal.noAnswerCount = 100;
-    revealed.reveal = reveal;
-    root->setProperty("runState", QVariant::fromValue(revealed));
-    settle();
-    QQuickItem *list = root->findChild<QQuickItem *>(QStringLiteral("whoAnswered.list"));
-    if (!list) {
-        // Measuring a stage without its panel would give figures for nothing.
-        fprintf(stderr, "who answered did not show\n");
+    if (!QTest::qWaitForWindowExposed(&view))
         return 1;
-    }
-    rows.append({"revealed, 1,000 in who answered", measure(view, seconds * 1000, [&](qint64 elapsed) {
-                     // Scrolls the list down and up, as a teacher looking through it would.
-                     if (!list)
+    QList<MeasuredScene> rows = measureReferenceScenes(view, meter, seconds * 1000);
+    if (rows.isEmpty())
+        return 1;
+    const auto [baseRss, basePeak] = memoryMb();
+
+    RunStageHost host(&view);
+    const QStringList names = classNames();
+    QJsonObject snapshot{{"status", "lobby"},
+                         {"total", 10},
+                         {"lobby", lobbyPayload(names, 0)},
+                         {"auto", autoPayload("start", LocalClock::nowMs() + 10 * 60 * 1000)}};
+    if (!host.open(snapshot, QStringLiteral("lobby.view")))
+        return 1;
+
+    int joined = 0;
+    rows.append({"lobby, 1,000 of 1,200 joining at 50/s", meter.measure(Joining * JoinEveryMs, [&](qint64 elapsed) {
+                     const int now = std::min<int>(Joining, int(elapsed / JoinEveryMs));
+                     if (now == joined)
                          return;
+                     joined = now;
+                     host.send(QStringLiteral("lobby"), lobbyPayload(names, joined));
+                 })});
+    meter.saveShot(QString::fromUtf8(rows.constLast().name));
+    // Every name in, as the lobby held it at its fullest.
+    host.send(QStringLiteral("lobby"), lobbyPayload(names, Joining));
+    QTest::qWait(500);
+    const auto [lobbyRss, lobbyPeak] = memoryMb();
+    HeapRuns::note("memory, lobby with 1,000 joined and 200 not",
+                   QStringLiteral("%1 MB resident, %2 MB peak (%3 MB resident before the program started)")
+                       .arg(lobbyRss, 0, 'f', 1)
+                       .arg(lobbyPeak, 0, 'f', 1)
+                       .arg(baseRss, 0, 'f', 1));
+    Q_UNUSED(basePeak);
+
+    // The first question: the lobby fades out as it fades in; it then counts down from seven seconds.
+    const qint64 deadline = LocalClock::nowMs() + FadeMs + 300 + 6500;
+    host.send(QStringLiteral("question"), questionPayload(deadline));
+    host.send(QStringLiteral("auto"), autoPayload("reveal", deadline + 3000));
+    rows.append({"fade, lobby to question", meter.measure(FadeMs, {}, 0)});
+    meter.saveShot(QString::fromUtf8(rows.constLast().name));
+    if (!host.waitShows(QStringLiteral("question.view")))
+        return 1;
+
+    QSet<QString> secondsShown;
+    int answered = 0;
+    const qint64 countdownFrom = LocalClock::nowMs();
+    rows.append({"question, last 6 s of the countdown, 1,000 answering",
+                 meter.measure(int(deadline - countdownFrom - 300), [&](qint64 elapsed) {
+                     if (QQuickItem *timer = host.find(QStringLiteral("question.timer")))
+                         secondsShown.insert(timer->property("text").toString());
+                     const int now = std::min<int>(Joining, int(elapsed * Joining / (deadline - countdownFrom)));
+                     if (now == answered)
+                         return;
+                     answered = now;
+                     host.send(QStringLiteral("answered"), {{"count", answered}, {"of", Joining}});
+                 })});
+    meter.saveShot(QString::fromUtf8(rows.constLast().name));
+    for (const char *second : {"5", "4", "3", "2", "1"}) {
+        if (!secondsShown.contains(QString::fromLatin1(second))) {
+            // A countdown that never reached its last seconds would measure a ring that barely moves.
+            std::fprintf(stderr, "the countdown never showed %s (it showed %s)\n", second,
+                         qPrintable(QStringList(secondsShown.values()).join(u',')));
+            return 1;
+        }
+    }
+
+    host.send(QStringLiteral("locked"), {{"questionId", "q1"}});
+    host.send(QStringLiteral("revealed"), revealPayload(names));
+    host.send(QStringLiteral("auto"), autoPayload("next", LocalClock::nowMs() + 60000));
+    if (!host.waitShows(QStringLiteral("whoAnswered.list")))
+        return 1;
+    QQuickItem *list = host.find(QStringLiteral("whoAnswered.list"));
+    QTest::qWait(500);
+    rows.append({"revealed, 1,000 in who answered, scrolled", meter.measure(seconds * 1000, [&](qint64 elapsed) {
+                     // Down the list and back, as a teacher looking through it would.
                      const qreal range =
                          std::max<qreal>(0, list->property("contentHeight").toReal() - list->height());
                      const qreal phase = std::fmod(double(elapsed) / 4000.0, 2.0);
                      list->setProperty("contentY", range * (phase < 1 ? phase : 2 - phase));
                  })});
+    meter.saveShot(QString::fromUtf8(rows.constLast().name));
 
-    for (const Row &row : rows)
-        qv::bench::HeapRuns::report(row.name, row.figures);
+    meter.noteSetting();
+    for (const MeasuredScene &row : rows)
+        HeapRuns::report(row.name.constData(), row.figures);
     return 0;
 }
