@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QElapsedTimer>
@@ -97,9 +99,12 @@ SceneFigures FrameMeter::measure(int ms, const std::function<void(qint64 elapsed
         },
         Qt::DirectConnection);
     askForFrame();
+    // Waits in an event loop, not a polling one: a busy GUI thread would take the cores the software
+    // rasterizer draws with.
     const auto runFor = [&](qint64 until) {
-        while (swaps->clock.elapsed() < until)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QEventLoop loop;
+        QTimer::singleShot(int(std::max<qint64>(0, until - swaps->clock.elapsed())), &loop, &QEventLoop::quit);
+        loop.exec();
     };
     runFor(warmUpMs);
     {
