@@ -52,17 +52,21 @@ wait_focus "$other" || fail "could not focus the other window"
 xev -root -event substructure >"$home/maps.log" 2>&1 &
 pids+=($!)
 watcher=$!
-# A throw-away window shows when xev is listening; only maps after it count.
-xmessage -title qv-probe-window probe >/dev/null 2>&1 &
-pids+=($!)
-probe=$!
-for _ in $(seq 1 50); do
+# A throw-away window shows when xev is listening (one mapped before xev listens goes unseen, so a busy
+# machine may take a few); only maps after it count.
+for _ in $(seq 1 10); do
+  xmessage -title qv-probe-window probe >/dev/null 2>&1 &
+  pids+=($!)
+  probe=$!
+  for _ in $(seq 1 30); do
+    grep -q '^MapNotify' "$home/maps.log" && break
+    sleep 0.1
+  done
+  kill "$probe"
+  wait "$probe" 2>/dev/null
   grep -q '^MapNotify' "$home/maps.log" && break
-  sleep 0.1
 done
 grep -q '^MapNotify' "$home/maps.log" || fail "xev saw no window map on the display"
-kill "$probe"
-wait "$probe" 2>/dev/null
 xdotool windowfocus --sync "$other" 2>/dev/null
 wait_focus "$other" || fail "could not focus the other window again"
 sleep 0.2
