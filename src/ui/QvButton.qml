@@ -94,11 +94,14 @@ T.Button {
             active: control.busy
             x: (parent.width - parent.groupWidth) / 2
             anchors.verticalCenter: parent.verticalCenter
+            // A Loader of this Qt cannot create a component bound to its file (pragma ComponentBehavior:
+            // Bound), so the one it loads here stays unbound and reaches this file's ids through the context,
+            // which qmllint cannot follow.
             sourceComponent: Spinner {
                 objectName: "button.spinner"
-                size: Math.min(control.iconSize, 30)
+                size: Math.min(control.iconSize, 30) // qmllint disable unqualified
                 strokeWidth: 3
-                color: control.labelColor
+                color: control.labelColor // qmllint disable unqualified
             }
         }
         QvText {

@@ -19,7 +19,8 @@ Item {
 
     Canvas {
         id: arc
-        property real sweep: 270
+        // Set by the animation below from its first frame on.
+        property real sweep
         anchors.fill: parent
         antialiasing: true
         onSweepChanged: requestPaint()

@@ -194,8 +194,8 @@ Item {
 
         function test_errorPaneRetry() {
             const pane = createTemporaryObject(errorPaneComponent, root, { error: "The server did not answer." })
-            const retried = signalSpy.createObject(pane, { target: pane, signalName: "retryClicked" })
-            const signedIn = signalSpy.createObject(pane, { target: pane, signalName: "signInClicked" })
+            const retried = signalSpy.createObject(pane, { target: pane, signalName: "retryClicked" }) as SignalSpy
+            const signedIn = signalSpy.createObject(pane, { target: pane, signalName: "signInClicked" }) as SignalSpy
             compare(findChildByName(pane, "error.title").text, "Something went wrong")
             compare(findChildByName(pane, "error.message").text, "The server did not answer.")
             const button = findChildByName(pane, "error.retry")
@@ -208,8 +208,8 @@ Item {
         function test_errorPaneExpiredSignInNeverRetries() {
             const pane = createTemporaryObject(errorPaneComponent, root, {
                 error: { message: "expired", sessionExpired: true } })
-            const retried = signalSpy.createObject(pane, { target: pane, signalName: "retryClicked" })
-            const signedIn = signalSpy.createObject(pane, { target: pane, signalName: "signInClicked" })
+            const retried = signalSpy.createObject(pane, { target: pane, signalName: "retryClicked" }) as SignalSpy
+            const signedIn = signalSpy.createObject(pane, { target: pane, signalName: "signInClicked" }) as SignalSpy
             compare(findChildByName(pane, "error.message").text, "Your sign-in has expired. Sign in again.")
             compare(findChildByName(pane, "error.retry"), null)
             const button = findChildByName(pane, "error.signIn")
@@ -291,12 +291,12 @@ Item {
         // Icon names are ligatures of the bundled icon face: each one draws as a single square glyph. Without
         // that face (or with a face lacking the icon) the name is drawn as a word.
         function test_iconNamesDrawAsOneGlyph_data() {
-            return ["mail", "lock", "visibility", "notifications_active", "timer", "emoji_events"].map(
+            return Array.from(["mail", "lock", "visibility", "notifications_active", "timer", "emoji_events"]).map(
                 name => ({ tag: name, name: name }))
         }
 
         function test_iconNamesDrawAsOneGlyph(data) {
-            verify(Qt.fontFamilies().indexOf(Theme.iconFamily) >= 0)
+            verify(Array.from(Qt.fontFamilies()).indexOf(Theme.iconFamily) >= 0)
             const metrics = createTemporaryQmlObject("import QtQuick; TextMetrics { font.pixelSize: 24 }", host)
             metrics.font.family = Theme.iconFamily
             metrics.text = data.name

@@ -47,7 +47,7 @@ Item {
 
         // Which faces show, as one text: the one that should is the only one that does.
         function faces(view) {
-            return ["list.loading", "list.error", "list.empty", "list.content"]
+            return Array.from(["list.loading", "list.error", "list.empty", "list.content"])
                 .filter(name => part(view, name).visible)
                 .join(" ")
         }
@@ -95,7 +95,7 @@ Item {
 
         function test_signInIsTheOwnersAndNeverReloads() {
             const view = make("expired:signIn")
-            const signIn = signalSpy.createObject(view, { target: view, signalName: "signInClicked" })
+            const signIn = signalSpy.createObject(view, { target: view, signalName: "signInClicked" }) as SignalSpy
             tryCompare(view.loaded, "failed", true, 2000)
             compare(part(view, "error.retry"), null)
             mouseClick(part(view, "error.signIn"))

@@ -73,7 +73,7 @@ Item {
 
         function test_trailingControlKeepsItsPresses() {
             const row = createTemporaryObject(rowComponent, root, { tappable: true })
-            const clicks = signalSpy.createObject(row, { target: row, signalName: "clicked" })
+            const clicks = signalSpy.createObject(row, { target: row, signalName: "clicked" }) as SignalSpy
             const toggle = find(row, "row.switch")
             mouseClick(toggle)
             verify(toggle.checked)

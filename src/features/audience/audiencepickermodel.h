@@ -52,7 +52,8 @@ class AudiencePickerModel : public QObject {
     Q_PROPERTY(bool batchesSelectable READ batchesSelectable NOTIFY changed)
     Q_PROPERTY(QString batchesHint READ batchesHint NOTIFY changed)
     Q_PROPERTY(QVariantList groups READ groups NOTIFY inputsChanged)
-    Q_PROPERTY(QStringList selectedBatches READ selectedBatchIds NOTIFY changed)
+    // QList<QString>, not its other name QStringList: this Qt's qmllint matches a list<string> by the name.
+    Q_PROPERTY(QList<QString> selectedBatches READ selectedBatchIds NOTIFY changed)
     Q_PROPERTY(QVariantMap groupActions READ groupActions NOTIFY changed)
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
     Q_PROPERTY(bool ready READ ready NOTIFY changed)

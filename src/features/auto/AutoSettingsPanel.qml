@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvant
 
@@ -41,11 +42,10 @@ QvCard {
         id: choices
         property string title
         property string idPrefix
-        // The values offered and the chosen one; labelOf names a value.
+        // The values offered and the chosen one; each use names a value in its own labelOf.
         property list<int> choiceValues
         property int current
-        // A JS function: value -> label.
-        property var labelOf
+        function labelOf(value: int): string { return String(value) }
         signal chosen(int value)
         // The chips are rebuilt only when the offered values change, so a chip chosen with the keyboard
         // keeps its focus.
@@ -123,7 +123,7 @@ QvCard {
             idPrefix: "auto.pause."
             choiceValues: AutoChoices.pauseChoices(panel.settings)
             current: panel.settings.revealSeconds
-            labelOf: value => AutoChoices.pauseLabel(value)
+            function labelOf(value: int): string { return AutoChoices.pauseLabel(value) }
             onChosen: value => panel.edited(AutoChoices.withRevealSeconds(panel.settings, value))
         }
         Choices {
@@ -132,7 +132,7 @@ QvCard {
             idPrefix: "auto.start."
             choiceValues: AutoChoices.startChoices(panel.settings)
             current: panel.settings.autoStartSeconds
-            labelOf: value => AutoChoices.startLabel(value)
+            function labelOf(value: int): string { return AutoChoices.startLabel(value) }
             onChosen: value => panel.edited(AutoChoices.withAutoStartSeconds(panel.settings, value))
         }
         Notice {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvant
 
@@ -34,6 +35,7 @@ ModalSheet {
                 model: picker.companies
                 Pressable {
                     id: choice
+                    required property var modelData
                     objectName: "coaching." + modelData.companyId
                     width: column.width
                     implicitHeight: Math.max(64, texts.implicitHeight + 20)
@@ -65,16 +67,16 @@ ModalSheet {
                                     Accessible.ignored: true
                                     width: parent.width
                                     role: Theme.TitleMedium
-                                    text: modelData.name
+                                    text: choice.modelData.name
                                     wrapMode: Text.WordWrap
                                 }
                                 QvText {
                                     Accessible.ignored: true
                                     width: parent.width
-                                    visible: modelData.roleName !== ""
+                                    visible: choice.modelData.roleName !== ""
                                     role: Theme.BodyMedium
                                     color: Theme.inkMuted
-                                    text: modelData.roleName
+                                    text: choice.modelData.roleName
                                 }
                             }
                         }

@@ -46,7 +46,7 @@ Rectangle {
                 Image {
                     objectName: "home.icon"
                     source: Theme.brandImage("quorvant-icon-44") // drawn at its own size
-                    sourceSize: Qt.size(44, 44)
+                    sourceSize: "44x44"
                     width: 44
                     height: 44
                     fillMode: Image.PreserveAspectFit

@@ -48,6 +48,10 @@ Item {
             model: filter.visibleCards
             T.ScrollBar.vertical: QvScrollBar {}
 
+            // A grid view of this Qt cannot create a header bound to its file (ComponentBehavior: Bound), so
+            // the header, footer and cards stay unbound and reach this file's ids through the context, where
+            // the linter cannot follow them.
+            // qmllint disable unqualified
             header: Item {
                 width: grid.width
                 // Sized by whether the row is offered, not by whether it is drawn yet: a header that grew
@@ -64,8 +68,9 @@ Item {
                     spacing: 10
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
-                    model: [{ id: "", title: L10n.allCourses }].concat(filter.courses)
+                    model: [{ id: "", title: L10n.allCourses }, ...filter.courses]
                     delegate: Chip {
+                        required property var modelData
                         objectName: modelData.id === "" ? "liveTests.filter.all" : "liveTests.filter." + modelData.id
                         text: modelData.title
                         selected: filter.selected === modelData.id
@@ -78,16 +83,19 @@ Item {
             footer: Item { width: grid.width; height: 24 }
 
             delegate: Item {
+                id: cell
+                required property var modelData
                 width: grid.cellWidth
                 height: grid.cellHeight
                 LiveTestTile {
-                    card: modelData
+                    card: cell.modelData
                     x: 10
                     width: parent.width - 20
                     height: 300
-                    onStart: tab.startTest(modelData)
+                    onStart: tab.startTest(cell.modelData)
                 }
             }
+            // qmllint enable unqualified
 
             onDragEnded: {
                 if (originY - contentY > 80)

@@ -16,6 +16,9 @@ ModalSheet {
         sourceComponent: content
     }
 
+    // A Loader of this Qt cannot create a component bound to its file (pragma ComponentBehavior: Bound), so
+    // the content stays unbound and closes the dialog by its id through the context, which qmllint cannot
+    // follow.
     Component {
         id: content
         Flickable {
@@ -102,7 +105,7 @@ ModalSheet {
                         kind: QvButton.Icon
                         iconName: "close"
                         accessibleName: L10n.closeButton
-                        onClicked: dialog.close()
+                        onClicked: dialog.close() // qmllint disable unqualified
                         ToolTip.visible: hovered
                         ToolTip.text: L10n.closeButton
                     }
@@ -161,7 +164,7 @@ ModalSheet {
                     iconName: "fullscreen"
                     title: L10n.fullScreenF11
                     onClicked: {
-                        dialog.close()
+                        dialog.close() // qmllint disable unqualified
                         App.toggleFullScreen()
                     }
                 }
@@ -190,7 +193,7 @@ ModalSheet {
                     iconName: "logout"
                     text: L10n.signOutButton
                     onClicked: {
-                        dialog.close()
+                        dialog.close() // qmllint disable unqualified
                         App.signOut()
                     }
                 }

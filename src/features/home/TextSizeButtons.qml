@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvant
 
@@ -25,6 +26,8 @@ Rectangle {
             model: segments.steps
             Pressable {
                 id: segment
+                required property real modelData
+                required property int index
                 selected: modelData === segments.shown
                 accessibleRole: Accessible.RadioButton
                 accessibleDescription: L10n.textSizeTitle
@@ -58,7 +61,7 @@ Rectangle {
                         radius: height / 2
                     }
                     Rectangle {
-                        visible: index > 0
+                        visible: segment.index > 0
                         width: 1
                         height: parent.height - 16
                         y: 8

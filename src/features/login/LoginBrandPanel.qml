@@ -41,7 +41,7 @@ Item {
                 objectName: "login.logo"
                 // Drawn at its own size (the @2x file on a high-density screen).
                 source: Theme.brandImage("quorvant-logo-on-dark-52")
-                sourceSize: Qt.size(0, 52)
+                sourceSize: "0x52"
                 height: 52
                 fillMode: Image.PreserveAspectFit
                 width: implicitHeight > 0 ? implicitWidth * 52 / implicitHeight : 200
@@ -84,6 +84,7 @@ Item {
                             { icon: "emoji_events", label: "Results show" }
                         ]
                         Pill {
+                            required property var modelData
                             large: true
                             iconName: modelData.icon
                             label: modelData.label

@@ -42,7 +42,8 @@ Item {
             T.ScrollBar.vertical: QvScrollBar {}
 
             delegate: PastRunTile {
-                width: list.width
+                required property var modelData
+                width: ListView.view.width
                 session: modelData
                 onOpen: App.router.push(location, PastRunRules.extra(modelData))
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quorvant
@@ -117,14 +118,15 @@ Flickable {
                     Repeater {
                         model: body.awards
                         delegate: Row {
+                            id: award
                             required property var modelData
                             objectName: "result.award." + modelData.kind
                             width: awardsColumn.width
                             spacing: 14
                             Icon {
-                                name: modelData.icon
+                                name: award.modelData.icon
                                 size: 36
-                                color: modelData.color
+                                color: award.modelData.color
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                             Column {
@@ -134,15 +136,15 @@ Flickable {
                                     objectName: "result.award.title"
                                     width: parent.width
                                     role: Theme.TitleMedium
-                                    text: modelData.label + ": " + modelData.name
+                                    text: award.modelData.label + ": " + award.modelData.name
                                     elide: Text.ElideRight
                                 }
                                 QvText {
-                                    visible: modelData.value !== ""
+                                    visible: award.modelData.value !== ""
                                     width: parent.width
                                     role: Theme.BodyMedium
                                     color: Theme.inkMuted
-                                    text: modelData.value
+                                    text: award.modelData.value
                                     elide: Text.ElideRight
                                 }
                             }

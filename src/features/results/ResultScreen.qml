@@ -123,10 +123,13 @@ Rectangle {
         }
     }
 
+    // A Loader of this Qt cannot create a component bound to its file (pragma ComponentBehavior: Bound), so
+    // the one it loads here stays unbound and reaches this file's ids through the context, which qmllint
+    // cannot follow.
     Component {
         id: resultBody
         ResultBody {
-            result: screen.run
+            result: screen.run // qmllint disable unqualified
         }
     }
 }

@@ -16,6 +16,8 @@ Stage {
         entry: Entries.run
         key: screen.runArgs
     }
+    // The held run controller, by its type.
+    readonly property RunController run: held.object as RunController
 
     RunStageModel {
         id: stage
@@ -39,7 +41,8 @@ Stage {
         }
     }
     Shortcut {
-        sequences: [StandardKey.Back, "Back"]
+        // StandardKey is the engine's own; this Qt's qmllint does not know it.
+        sequences: [StandardKey.Back, "Back"] // qmllint disable unqualified
         onActivated: App.router.pop()
     }
 
@@ -150,13 +153,17 @@ Stage {
         }
     }
 
+    // A Loader of this Qt cannot create a component bound to its file (pragma ComponentBehavior: Bound), so
+    // the bodies it loads stay unbound and reach this file's ids through the context, which qmllint cannot
+    // follow.
+    // qmllint disable unqualified
     Component {
         id: autoStatusStrip
         AutoStatus {
             info: stage.state.autoInfo
             busy: stage.busy
-            onPauseRequested: held.object.pauseAuto()
-            onResumeRequested: held.object.resumeAuto()
+            onPauseRequested: screen.run.pauseAuto()
+            onResumeRequested: screen.run.resumeAuto()
         }
     }
     Component {
@@ -164,7 +171,7 @@ Stage {
         ErrorPane {
             stageLook: true
             error: stage.state.error
-            onRetryClicked: held.object.connect()
+            onRetryClicked: screen.run.connect()
         }
     }
     Component {
@@ -178,7 +185,7 @@ Stage {
         id: lobbyBody
         LobbyView {
             runState: stage.state
-            onSendAgainClicked: held.object.sendAgain()
+            onSendAgainClicked: screen.run.sendAgain()
             onStartClicked: stage.start()
         }
     }
@@ -186,8 +193,8 @@ Stage {
         id: questionBody
         QuestionView {
             runState: stage.state
-            onLockClicked: held.object.lock()
-            onRevealClicked: held.object.reveal()
+            onLockClicked: screen.run.lock()
+            onRevealClicked: screen.run.reveal()
             onNextClicked: stage.next()
         }
     }
@@ -214,4 +221,5 @@ Stage {
             onCloseClicked: stage.close()
         }
     }
+    // qmllint enable unqualified
 }

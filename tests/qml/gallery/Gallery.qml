@@ -138,10 +138,11 @@ Rectangle {
                     Repeater {
                         model: 7
                         Rectangle {
+                            id: letterTile
                             required property int index
                             width: 48; height: 48; radius: 12
                             color: Theme.optionColor(index)
-                            Text { anchors.centerIn: parent; text: Theme.optionLetter(index); color: "white"; font: Theme.titleLarge }
+                            Text { anchors.centerIn: parent; text: Theme.optionLetter(letterTile.index); color: "white"; font: Theme.titleLarge }
                         }
                     }
                 }
@@ -209,7 +210,7 @@ Rectangle {
             // Once the window is active: its activation would otherwise take the keyboard's mark away.
             focusedOnStage.forceActiveFocus(Qt.TabFocusReason)
             Dialogs.toast("Report saved to Downloads")
-            if (mode === "dialog")
+            if (root.mode === "dialog")
                 Dialogs.confirm("End the run early?", "The students see the results now and can't answer the remaining questions.", "End run", true, function () {})
         }
     }

@@ -35,6 +35,10 @@ Stage {
         Loader {
             anchors.fill: parent
             active: screen.run !== null
+            // A Loader of this Qt cannot create a component bound to its file (pragma ComponentBehavior:
+            // Bound), so the one it loads here stays unbound and reaches this file's ids through the context,
+            // which qmllint cannot follow.
+            // qmllint disable unqualified
             sourceComponent: ResultsShow {
                 title: screen.run.session.title
                 finished: ResultRules.finishedOf(screen.run)
@@ -42,6 +46,7 @@ Stage {
                 sessionId: screen.sessionId
                 onCloseClicked: screen.close()
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -5,6 +5,10 @@ import Quorvant
 // The finale of a run on the stage: ranks 4 to 10 slide in from the bottom up, a drum roll, the podium
 // rises from third place to the winner with fanfare and confetti, and the awards fade in. It is given what
 // it shows and loads nothing; the sequence starts when it is first shown.
+//
+// The confetti comes from a Loader, and a Loader of this Qt cannot create a component bound to its file
+// (pragma ComponentBehavior: Bound); so this file's components stay unbound, and where they reach the file's
+// ids through the context, which they do safely, qmllint is told so.
 Item {
     id: show
     objectName: "show"
@@ -45,7 +49,7 @@ Item {
         id: slide
         // ShowBoard's { entry, shownAt } map.
         property var row
-        readonly property bool shown: sequence.revealedRows >= row.shownAt
+        readonly property bool shown: sequence.revealedRows >= row.shownAt // qmllint disable unqualified
 
         Rectangle {
             id: bar
@@ -104,7 +108,7 @@ Item {
         id: place
         // ShowBoard's { entry, place, heightFraction, color, raisedAt } map.
         property var column
-        readonly property bool raised: sequence.revealedPlaces >= column.raisedAt
+        readonly property bool raised: sequence.revealedPlaces >= column.raisedAt // qmllint disable unqualified
         readonly property bool first: column.place === 1
         readonly property color tint: column.color
         readonly property real blockTarget: Math.max(44, column.heightFraction * height)
@@ -168,6 +172,7 @@ Item {
                 required property int index
                 readonly property real step: 30 / 6
                 readonly property real spread: step * (index + 1)
+                // qmllint disable unqualified
                 x: block.x - spread
                 y: block.y - spread
                 width: block.width + 2 * spread
@@ -176,6 +181,7 @@ Item {
                 color: "transparent"
                 border.width: step
                 border.color: place.tint
+                // qmllint enable unqualified
                 opacity: 0.35 * (1 - index / 6)
             }
         }
@@ -319,8 +325,10 @@ Item {
                     model: show.rankRows
                     delegate: RankRow {
                         required property var modelData
+                        // qmllint disable unqualified
                         width: rankColumn.width
                         height: rankColumn.slotHeight
+                        // qmllint enable unqualified
                         row: modelData
                     }
                 }
@@ -355,9 +363,11 @@ Item {
                         delegate: PodiumPlace {
                             required property var modelData
                             column: modelData
+                            // qmllint disable unqualified
                             fit: podium.fit
                             width: (podium.width - (show.podium.length - 1) * podium.spacing) / show.podium.length
                             height: podium.height
+                            // qmllint enable unqualified
                         }
                     }
                 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvant
 
@@ -13,6 +14,7 @@ Row {
     Repeater {
         model: row.awards
         delegate: StagePanel {
+            id: award
             required property var modelData
             objectName: "show.award." + modelData.kind
             width: (row.width - (row.awards.length - 1) * row.spacing) / row.awards.length
@@ -23,9 +25,9 @@ Row {
                 spacing: 14
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: modelData.icon
+                    name: award.modelData.icon
                     size: 40
-                    color: modelData.color
+                    color: award.modelData.color
                 }
                 Column {
                     width: parent.width - 40 - parent.spacing
@@ -35,8 +37,8 @@ Row {
                         width: parent.width
                         role: Theme.LabelSmall
                         font.pixelSize: 14 * Theme.textFactor
-                        color: modelData.color
-                        text: modelData.label.toUpperCase()
+                        color: award.modelData.color
+                        text: award.modelData.label.toUpperCase()
                         elide: Text.ElideRight
                     }
                     QvText {
@@ -44,16 +46,16 @@ Row {
                         width: parent.width
                         role: Theme.TitleLarge
                         color: Theme.stageText
-                        text: modelData.name
+                        text: award.modelData.name
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
                     QvText {
-                        visible: modelData.value !== ""
+                        visible: award.modelData.value !== ""
                         width: parent.width
                         role: Theme.BodyMedium
                         color: Theme.stageMuted
-                        text: modelData.value
+                        text: award.modelData.value
                         elide: Text.ElideRight
                     }
                 }
