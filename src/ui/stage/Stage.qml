@@ -4,17 +4,19 @@ import Quorvant
 
 // The dark full-window backdrop the class sees: a violet glow a little above the middle fading out to the
 // deep stage colour. Children go into the content area.
-Rectangle {
+Item {
     id: stage
     default property alias content: area.data
     // Room kept free at the window's edges (a panel's bezel or notch).
     property real safeMargin: 0
 
-    color: Theme.stageDeep
-
+    // One shape for the whole window, opaque everywhere, so nothing is drawn beneath it. Its gradient is
+    // worked out per pixel when it is drawn; as a layer that happens once per size, and each frame copies the
+    // result, which a software rasterizer (llvmpipe) does in about half the time. The software scene graph
+    // redraws only what changed, so there it is drawn directly.
     Shape {
         anchors.fill: parent
-        // One shape for the whole window; drawn once per resize, never per frame.
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         ShapePath {
             strokeWidth: -1
             strokeColor: "transparent"

@@ -99,10 +99,10 @@ Run measure(char *argv[], bool heapOff)
 
     for (const QByteArray &line : output.split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
-        if (fields.size() == 6 && fields[0] == "scene") {
-            run.scenes.append(
-                {fields[1],
-                 {fields[3].toDouble(), fields[4].toDouble(), fields[5].toDouble(), fields[2].toInt()}});
+        if (fields.size() == 7 && fields[0] == "scene") {
+            run.scenes.append({fields[1],
+                               {fields[3].toDouble(), fields[4].toDouble(), fields[5].toDouble(), fields[2].toInt(),
+                                fields[6].toDouble()}});
         } else if (fields.size() == 3 && fields[0] == "note") {
             run.notes.append({fields[1], fields[2]});
         } else if (!line.isEmpty()) {
@@ -159,17 +159,17 @@ int HeapRuns::startOrCompare(char *argv[], const char *title)
             std::printf("%s (heap %s): %s\n", key.constData(), name, value.constData());
     }
     std::printf("\n| Scene | heap | frames | p50 ms | p95 ms | p99 ms | p95 / empty stage | p95 / bare window "
-                "| p95 off / on |\n"
-                "|---|---|---|---|---|---|---|---|---|\n");
+                "| p95 off / on | CPU ms / frame |\n"
+                "|---|---|---|---|---|---|---|---|---|---|\n");
     for (qsizetype i = 0; i < on.scenes.size(); ++i) {
         for (const auto &[name, run] : {std::pair{"on", &on}, std::pair{"off", &off}}) {
             const SceneFigures &f = run->scenes.at(i).figures;
             const QByteArray change =
                 run == &off ? QByteArray::number(ratio(f.p95, on.scenes.at(i).figures.p95), 'f', 2) : "";
-            std::printf("| %s | %s | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %s |\n",
+            std::printf("| %s | %s | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %s | %.2f |\n",
                         on.scenes.at(i).name.constData(), name, f.frames, f.p50, f.p95, f.p99,
                         ratio(f.p95, referenceP95(*run, "empty stage")),
-                        ratio(f.p95, referenceP95(*run, "bare window")), change.constData());
+                        ratio(f.p95, referenceP95(*run, "bare window")), change.constData(), f.cpuMs);
         }
     }
     std::printf("\n| heap | peak RSS MB | minor page faults |\n|---|---|---|\n");
@@ -189,8 +189,8 @@ void HeapRuns::note(const char *key, const QString &value)
 
 void HeapRuns::report(const char *scene, const SceneFigures &figures)
 {
-    std::printf("scene\t%s\t%d\t%.4f\t%.4f\t%.4f\n", scene, figures.frames, figures.p50, figures.p95,
-                figures.p99);
+    std::printf("scene\t%s\t%d\t%.4f\t%.4f\t%.4f\t%.4f\n", scene, figures.frames, figures.p50, figures.p95,
+                figures.p99, figures.cpuMs);
     std::fflush(stdout);
 }
 

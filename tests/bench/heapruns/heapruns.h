@@ -15,6 +15,9 @@ struct SceneFigures {
     double p95 = 0;
     double p99 = 0;
     int frames = 0;
+    // The process's processor time (every thread, the rasterizer's included) per frame: unlike the frame
+    // times it barely moves when other work shares the machine.
+    double cpuMs = 0;
 };
 
 class HeapRuns {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <sys/resource.h>
 #include <vector>
 
 namespace qv::bench {
@@ -27,6 +28,15 @@ double at(const std::vector<double> &sorted, double q)
         return 0;
     const auto i = std::min(sorted.size() - 1, std::size_t(q * double(sorted.size() - 1) + 0.5));
     return sorted.at(i);
+}
+
+// User and system time of every thread of the process so far.
+double processorMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 QString glString(QOpenGLFunctions *f, GLenum name)
@@ -111,7 +121,9 @@ SceneFigures FrameMeter::measure(int ms, const std::function<void(qint64 elapsed
         const std::lock_guard guard(swaps->lock);
         swaps->recording = true;
     }
+    const double cpuFrom = processorMs();
     runFor(warmUpMs + ms);
+    const double cpuTo = processorMs();
     disconnect(connection);
     swaps->active = false;
     std::vector<qint64> times;
@@ -125,7 +137,9 @@ SceneFigures FrameMeter::measure(int ms, const std::function<void(qint64 elapsed
     for (std::size_t i = 1; i < times.size(); ++i)
         intervals.push_back(double(times[i] - times[i - 1]) / 1e6);
     std::sort(intervals.begin(), intervals.end());
-    return {at(intervals, 0.5), at(intervals, 0.95), at(intervals, 0.99), int(intervals.size())};
+    const int frames = int(intervals.size());
+    return {at(intervals, 0.5), at(intervals, 0.95), at(intervals, 0.99), frames,
+            frames > 0 ? (cpuTo - cpuFrom) / frames : 0.0};
 }
 
 void FrameMeter::saveShot(const QString &scene) const
