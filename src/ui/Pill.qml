@@ -46,7 +46,9 @@ Item {
         id: text
         x: pill.padX + pill.iconPart
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.max(0, Math.min(implicitWidth, pill.width - 2 * pill.padX - pill.iconPart))
+        // Its own width whenever the pill has its own (a difference of rounding must not cut it).
+        width: pill.width + 0.5 >= pill.implicitWidth ? implicitWidth
+                                                : Math.max(0, Math.min(implicitWidth, pill.width - 2 * pill.padX - pill.iconPart))
         role: pill.large ? Theme.TitleLarge : Theme.LabelMedium
         weight: Font.Bold
         text: pill.label

@@ -110,7 +110,9 @@ T.Button {
             visible: !control.iconOnly
             x: (parent.width - parent.groupWidth) / 2 + control.iconPart
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, parent.groupWidth - control.iconPart)
+            // Its own width whenever the group has its own (a difference of rounding must not cut it).
+            width: parent.width + 0.5 >= parent.implicitWidth ? implicitWidth
+                                                        : Math.max(0, parent.groupWidth - control.iconPart)
             role: control.labelRole
             weight: control.labelWeight
             text: control.text

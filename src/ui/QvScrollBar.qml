@@ -1,10 +1,14 @@
 import QtQuick
 import QtQuick.Templates as T
 
-// The theme's scroll bar: a thin rounded thumb that shows while the content moves and fades after.
+// The theme's scroll bar: a thin rounded thumb that shows while the content moves and fades after, or, with
+// alwaysShown, for as long as there is more than the area shows (so a reader sees that it scrolls).
 // Attach it as T.ScrollBar.vertical (or ScrollBar.vertical where the controls are imported).
 T.ScrollBar {
     id: control
+    property bool alwaysShown: false
+
+    policy: !alwaysShown ? T.ScrollBar.AsNeeded : size < 0.999 ? T.ScrollBar.AlwaysOn : T.ScrollBar.AlwaysOff
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)

@@ -24,6 +24,16 @@ Item {
     }
 
     Component {
+        id: ownWidthComponent
+        Column {
+            QvButton { text: "Reveal answer"; iconName: "visibility"; labelRole: Theme.HeadlineSmall }
+            QvButton { kind: QvButton.Outlined; text: "Lock now"; iconName: "lock" }
+            Pill { label: "Question 12 of 40"; iconName: "help_outline"; large: true }
+            Pill { label: "No answer 1000"; iconName: "remove_circle_outline" }
+        }
+    }
+
+    Component {
         id: statusComponent
         StatusPill {}
     }
@@ -262,6 +272,20 @@ Item {
             compare(notice.textColor, data.ink)
             compare(notice.color, data.tint)
             compare(findChildByName(notice, "notice.text").color, data.ink)
+        }
+
+        // A label given all the width it asks for is never cut, whatever the rounding of its text size.
+        function test_labelsAtTheirOwnWidthAreNeverCut_data() {
+            const rows = []
+            for (const scale of [1.0, 1.15, 1.35, 1.5, 1.75])
+                rows.push({ tag: Math.round(scale * 100) + " %", scale: scale })
+            return rows
+        }
+        function test_labelsAtTheirOwnWidthAreNeverCut(data) {
+            Theme.textScale = data.scale
+            const column = createTemporaryObject(ownWidthComponent, root)
+            for (const text of textsIn(column, []))
+                verify(!text.truncated, text.text + " cut at " + text.width + " of " + text.implicitWidth)
         }
 
         function test_statusPill_data() {

@@ -31,18 +31,24 @@ private slots:
     {
         QTest::addColumn<qreal>("height");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<qreal>("minimum");
         QTest::addColumn<qreal>("rowHeight");
-        QTest::newRow("two rows share the height less one gap") << 218.0 << 2 << 100.0;
-        QTest::newRow("a tall window caps at 150") << 2000.0 << 2 << 150.0;
-        QTest::newRow("a short window keeps 72 even if it overflows") << 100.0 << 4 << 72.0;
-        QTest::newRow("exactly the minimum") << 72.0 << 1 << 72.0;
-        QTest::newRow("no rows") << 500.0 << 0 << 72.0;
+        QTest::newRow("two rows share the height less one gap") << 218.0 << 2 << 72.0 << 100.0;
+        QTest::newRow("a tall window caps at 150") << 2000.0 << 2 << 72.0 << 150.0;
+        QTest::newRow("a short window keeps 72 even if it overflows") << 100.0 << 4 << 72.0 << 72.0;
+        QTest::newRow("exactly the minimum") << 72.0 << 1 << 72.0 << 72.0;
+        QTest::newRow("no rows") << 500.0 << 0 << 72.0 << 72.0;
+        QTest::newRow("rows that must hold more: the share, above the minimum") << 318.0 << 2 << 120.0 << 150.0;
+        QTest::newRow("rows that must hold more keep it in a short window") << 100.0 << 2 << 120.0 << 120.0;
+        QTest::newRow("rows that need more than 150 may grow past it") << 2000.0 << 2 << 180.0 << 180.0;
+        QTest::newRow("a minimum below 72 is 72") << 100.0 << 4 << 40.0 << 72.0;
     }
     void rowHeight()
     {
         QFETCH(qreal, height);
         QFETCH(int, rows);
-        QTEST(OptionGridLayout::rowHeightFor(height, rows), "rowHeight");
+        QFETCH(qreal, minimum);
+        QTEST(OptionGridLayout::rowHeightFor(height, rows, minimum), "rowHeight");
     }
 
     void propertiesFollowTheInputs()

@@ -67,7 +67,7 @@ Item {
         keyNavigationEnabled: true
         Accessible.role: Accessible.Table
         Accessible.name: L10n.leaderboardTitle
-        ScrollBar.vertical: QvScrollBar {}
+        ScrollBar.vertical: QvScrollBar { alwaysShown: true }
 
         delegate: Rectangle {
             id: row

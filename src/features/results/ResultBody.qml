@@ -25,7 +25,8 @@ Flickable {
     contentHeight: Math.max(height, 20 + pills.height + gap + areaMinHeight + 24)
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: QvScrollBar {}
+    // A short window scrolls the page: the bar stays on screen meanwhile.
+    ScrollBar.vertical: QvScrollBar { alwaysShown: true }
 
     Flow {
         id: pills
@@ -177,7 +178,7 @@ Flickable {
                     model: body.result.questions
                     spacing: 0
                     activeFocusOnTab: count > 0
-                    ScrollBar.vertical: QvScrollBar {}
+                    ScrollBar.vertical: QvScrollBar { alwaysShown: true }
                     delegate: Column {
                         id: stat
                         required property var modelData

@@ -14,9 +14,10 @@ Item {
     signal startClicked()
 
     readonly property bool busy: runState.busy
-    readonly property bool wide: width >= 1000
-    // A short stage keeps the big count and the names in view by giving up the join hint.
+    // A short stage: a smaller count, and the two parts side by side even a little below 1000 wide, since
+    // stacked they would leave the names a sliver.
     readonly property bool compact: height < 640
+    readonly property bool wide: width >= 1000 || (width >= 900 && height < 720)
 
     LobbyModel {
         id: facts
@@ -36,7 +37,7 @@ Item {
         contentHeight: info.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: QvScrollBar { policy: infoScroll.contentHeight > infoScroll.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+        ScrollBar.vertical: StageScrollBar {}
 
         Column {
             id: info
@@ -51,35 +52,41 @@ Item {
                 text: L10n.lobbyTitle.toUpperCase()
                 color: Theme.aqua
             }
-            Row {
-                objectName: "lobby.count"
-                spacing: 0
-                Accessible.role: Accessible.StaticText
-                Accessible.name: facts.joinedOfText
-                Text {
-                    id: joinedText
-                    text: facts.joined
-                    color: Theme.stageText
-                    font.family: Theme.fontFamily
-                    font.weight: Font.Bold
-                    font.pixelSize: (lobby.compact ? 72 : 120) * Math.min(Theme.textFactor, 1.25)
-                    lineHeight: 1.0
-                    textFormat: Text.PlainText
-                }
-                QvText {
-                    id: invitedText
-                    y: joinedText.baselineOffset - baselineOffset
-                    role: Theme.DisplaySmall
-                    text: "  / " + facts.invited
-                    color: Theme.stageMuted
+            // The count shrinks to the column's width rather than run past it.
+            Item {
+                width: countRow.width * countRow.scale
+                height: countRow.height * countRow.scale
+                Row {
+                    id: countRow
+                    objectName: "lobby.count"
+                    spacing: 0
+                    scale: Math.min(1, info.width / Math.max(1, implicitWidth))
+                    transformOrigin: Item.TopLeft
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: facts.joinedOfText
+                    Text {
+                        id: joinedText
+                        text: facts.joined
+                        color: Theme.stageText
+                        font.family: Theme.fontFamily
+                        font.weight: Font.Bold
+                        font.pixelSize: (lobby.compact ? 72 : 120) * Math.min(Theme.textFactor, 1.25)
+                        lineHeight: 1.0
+                        textFormat: Text.PlainText
+                    }
+                    QvText {
+                        id: invitedText
+                        y: joinedText.baselineOffset - baselineOffset
+                        role: Theme.DisplaySmall
+                        text: "  / " + facts.invited
+                        color: Theme.stageMuted
+                    }
                 }
             }
             QvText {
                 objectName: "lobby.joinedOf"
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
-                // On a small panel the big count says it already; the names get the room.
-                visible: !lobby.compact || lobby.wide
                 role: Theme.HeadlineSmall
                 weight: Font.DemiBold
                 text: facts.joinedOfText
@@ -92,7 +99,6 @@ Item {
                 duration: 500
             }
             StagePanel {
-                visible: !lobby.compact || lobby.wide
                 width: parent.width
                 implicitHeight: howColumn.implicitHeight + 2 * padding
                 Column {
@@ -192,7 +198,7 @@ Item {
                 contentHeight: joinedFlow.implicitHeight
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: QvScrollBar {}
+                ScrollBar.vertical: StageScrollBar {}
                 Flow {
                     id: joinedFlow
                     width: joinedScroll.width - 12
@@ -217,8 +223,7 @@ Item {
         Column {
             id: notJoined
             objectName: "lobby.notJoined"
-            // Only when the joined names keep room of their own.
-            visible: facts.notJoinedNames.length > 0 && names.height > 320
+            visible: facts.notJoinedNames.length > 0
             anchors.bottom: parent.bottom
             width: parent.width
             spacing: 10
@@ -231,14 +236,16 @@ Item {
                 color: Theme.stageMuted
             }
             Flickable {
+                objectName: "lobby.notJoinedNames"
                 width: parent.width
-                height: 96
+                height: Math.min(96, notJoinedFlow.implicitHeight)
                 contentHeight: notJoinedFlow.implicitHeight
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: StageScrollBar {}
                 Flow {
                     id: notJoinedFlow
-                    width: parent.width
+                    width: parent.width - 12
                     spacing: 8
                     Repeater {
                         model: facts.notJoinedNames

@@ -3,20 +3,35 @@ import QtQuick
 import Quorvant
 
 // The answer tiles in rows: up to two options side by side, more in two columns; rows share the height
-// within the tile limits. An odd count leaves the last cell blank.
+// within the tile limits, and grow when their text needs more. An odd count leaves the last cell blank.
 Item {
     id: grid
     // QuestionModel.tiles: {position, letter, text, color, look, count}.
     property var tiles: []
+    // The options' text size and the badge, fitted by the question view; and the row that holds the text.
+    property int pixelSize: Math.round(30 * Theme.textFactor)
+    property real badgeSize: Math.round(pixelSize * 64 / 30)
+    property real minimumRowHeight: 72
+    property real padding: 18
+    property real badgeGap: 18
 
     // The height the rows need at their smallest.
-    readonly property real minimumHeight: layout.rows > 0
-                                          ? layout.rows * 72 + (layout.rows - 1) * layout.spacing : 0
+    readonly property real minimumHeight: layout.minimumHeight
+    // After the reveal every tile's count chip has one width, that of the largest count, so the fit can
+    // leave room for it.
+    readonly property real countChipWidth: 26 + 6 + countMetrics.advanceWidth + 24
+
+    TextMetrics {
+        id: countMetrics
+        font: Theme.fonts[Theme.TitleLarge]
+        text: String(grid.tiles.reduce((most, t) => Math.max(most, t.count ?? 0), 0))
+    }
 
     OptionGridLayout {
         id: layout
         count: grid.tiles.length
         height: grid.height
+        minimumRowHeight: grid.minimumRowHeight
     }
 
     readonly property real cellWidth: (width - (layout.columns - 1) * layout.spacing) / layout.columns
@@ -38,6 +53,11 @@ Item {
             optionColor: modelData.color ?? Theme.optionColor(index)
             look: modelData.look ?? QuestionModel.TileLook.Plain
             count: modelData.count ?? 0
+            pixelSize: grid.pixelSize
+            badgeSize: grid.badgeSize
+            countWidth: grid.countChipWidth
+            padding: grid.padding
+            badgeGap: grid.badgeGap
         }
     }
 }

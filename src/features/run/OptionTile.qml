@@ -2,7 +2,8 @@ import QtQuick
 import Quorvant
 
 // One answer option as a large coloured tile. After the reveal a right option turns green with a glow and a
-// check mark, the others dim, and each shows how many picked it.
+// check mark, the others dim, and each shows how many picked it. The option's text and its letter share one
+// size, which the stage fits to its room (QuestionFit); the badge keeps its proportion to the letter.
 Item {
     id: tile
     property int position: 0
@@ -12,13 +13,21 @@ Item {
     // QuestionModel.TileLook.Plain, Right or Wrong.
     property int look: QuestionModel.TileLook.Plain
     property int count: 0
+    // The text's and the letter's size in pixels; the natural one unless the stage fits it.
+    property int pixelSize: Math.round(30 * Theme.textFactor)
+    property real badgeSize: Math.round(pixelSize * 64 / 30)
+    // The count chip's width after the reveal, the same on every tile; 0: its own.
+    property real countWidth: 0
+    // Side padding and the gap after the badge, as the fit counts them.
+    property real padding: 18
+    property real badgeGap: 18
 
     readonly property bool revealed: look !== QuestionModel.TileLook.Plain
     readonly property bool isRight: look === QuestionModel.TileLook.Right
 
     objectName: "option." + position
     Accessible.role: Accessible.StaticText
-    Accessible.name: letter + ". " + text + (revealed ? (right ? " ✓ " : " ") + count : "")
+    Accessible.name: letter + ". " + text + (revealed ? (isRight ? " ✓ " : " ") + count : "")
 
     // The glow of a right answer: soft rings of green around the tile (plain drawing, so every renderer
     // shows it).
@@ -54,16 +63,16 @@ Item {
         id: content
         objectName: "optionTile.content"
         anchors.fill: parent
-        anchors.leftMargin: 18
-        anchors.rightMargin: 18
+        anchors.leftMargin: tile.padding
+        anchors.rightMargin: tile.padding
         opacity: tile.look === QuestionModel.TileLook.Wrong ? 0.55 : 1
         Behavior on opacity { NumberAnimation { duration: 450; easing.type: Easing.OutCubic } }
 
         Rectangle {
             id: badge
-            width: 64
-            height: 64
-            radius: 16
+            width: tile.badgeSize
+            height: tile.badgeSize
+            radius: tile.badgeSize / 4
             anchors.verticalCenter: parent.verticalCenter
             color: Qt.rgba(1, 1, 1, 0.22)
             QvText {
@@ -72,6 +81,7 @@ Item {
                 visible: !tile.isRight
                 role: Theme.HeadlineMedium
                 weight: Font.Black
+                size: tile.pixelSize / Theme.textFactor
                 text: tile.letter
                 color: "white"
             }
@@ -79,7 +89,7 @@ Item {
                 anchors.centerIn: parent
                 visible: tile.isRight
                 name: "check"
-                size: 44
+                size: tile.badgeSize * 0.7
                 color: "white"
             }
         }
@@ -88,14 +98,13 @@ Item {
             Accessible.ignored: true
             id: label
             anchors.left: badge.right
-            anchors.leftMargin: 18
+            anchors.leftMargin: tile.badgeGap
             anchors.right: countChip.visible ? countChip.left : parent.right
             anchors.rightMargin: countChip.visible ? 14 : 0
             anchors.verticalCenter: parent.verticalCenter
             role: Theme.HeadlineMedium
             weight: Font.Bold
-            // Two lines always fit the tile, however large the text size.
-            size: Math.min(30, tile.height / (2.5 * Theme.textFactor))
+            size: tile.pixelSize / Theme.textFactor
             lineHeight: 1.15
             text: tile.text
             color: "white"
@@ -110,7 +119,7 @@ Item {
             visible: tile.revealed
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            width: countRow.implicitWidth + 24
+            width: Math.max(tile.countWidth, countRow.implicitWidth + 24)
             height: countRow.implicitHeight + 12
             radius: height / 2
             color: Qt.rgba(0, 0, 0, 0.25)

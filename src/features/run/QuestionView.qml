@@ -17,10 +17,15 @@ Item {
     signal nextClicked()
 
     readonly property bool busy: runState.busy
-    // A short stage (a small panel, or large text): smaller pills, ring and question text, so the answers
-    // keep their room.
+    // A short stage (a small panel, or large text): smaller pills and ring, narrower gaps and lower buttons,
+    // so the question and the answers keep their room.
     readonly property bool compact: height < 640
-    readonly property bool showsWho: facts.revealed && width >= 1100
+    readonly property real gap: compact ? 12 : 24
+    readonly property real buttonPadding: compact ? 8 : 18
+    // Who answered stands beside a revealed question on wide panels, where the question and every option
+    // still fit beside it; the counts on the tiles remain either way.
+    readonly property bool showsWho: facts.revealed && width >= 1100 && fitBesideWho.fits
+    readonly property real whoWidth: Math.min(width * 0.34, 520)
 
     QuestionModel {
         id: facts
@@ -32,14 +37,24 @@ Item {
     Item {
         id: header
         width: parent.width
-        height: Math.max(pills.implicitHeight, meterBox.implicitHeight, ring.height)
+        height: Math.max(pills.implicitHeight, meterBox.implicitHeight, ring.visible ? ring.height : 0)
 
+        // The pills take what they need (side by side when they fit in a third of the row), so the meter or the
+        // reveal counts beside them keep one line.
         Flow {
             id: pills
-            width: (parent.width - ring.width - 24) / 3
+            readonly property real free: parent.width - (ring.visible ? ring.width : 0) - 24
+            readonly property real widest: Math.max(numberPill.implicitWidth,
+                                                    multiPill.visible ? multiPill.implicitWidth : 0,
+                                                    numericPill.visible ? numericPill.implicitWidth : 0)
+            readonly property real together: numberPill.implicitWidth
+                                             + (multiPill.visible ? multiPill.implicitWidth + spacing : 0)
+                                             + (numericPill.visible ? numericPill.implicitWidth + spacing : 0)
+            width: Math.min(Math.max(widest, free / 3), together, free / 2)
             spacing: 10
             anchors.verticalCenter: parent.verticalCenter
             Pill {
+                id: numberPill
                 objectName: "question.number"
                 large: !view.compact
                 width: Math.min(implicitWidth, pills.width)
@@ -50,6 +65,7 @@ Item {
                 Accessible.name: label
             }
             Pill {
+                id: multiPill
                 visible: facts.multi
                 large: !view.compact
                 width: Math.min(implicitWidth, pills.width)
@@ -60,6 +76,7 @@ Item {
                 Accessible.name: label
             }
             Pill {
+                id: numericPill
                 visible: facts.numeric
                 large: !view.compact
                 width: Math.min(implicitWidth, pills.width)
@@ -75,8 +92,8 @@ Item {
             id: meterBox
             anchors.left: pills.right
             anchors.leftMargin: 24
-            anchors.right: ring.left
-            anchors.rightMargin: 32
+            anchors.right: ring.visible ? ring.left : parent.right
+            anchors.rightMargin: ring.visible ? 32 : 0
             anchors.verticalCenter: parent.verticalCenter
             implicitHeight: facts.revealed ? counts.implicitHeight : meter.implicitHeight
             height: implicitHeight
@@ -100,11 +117,14 @@ Item {
             }
         }
 
+        // On a short stage a revealed question gives the ring's room (it only shows its lock then) to the
+        // answers.
         TimerRing {
             id: ring
+            visible: !(view.compact && facts.revealed)
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            size: view.compact ? 96 : 120
+            size: view.compact ? 80 : 120
             question: view.runState.question
             stopped: view.runState.phase !== Live.RunPhase.Question
         }
@@ -114,40 +134,76 @@ Item {
     Item {
         id: body
         anchors.top: header.bottom
-        anchors.topMargin: 24
+        anchors.topMargin: view.gap
         anchors.bottom: buttons.top
-        anchors.bottomMargin: 24
+        anchors.bottomMargin: view.gap
         width: parent.width
 
-        readonly property real mainWidth: view.showsWho ? width - who.width - 28 : width
+        readonly property real mainWidth: view.showsWho ? width - view.whoWidth - 28 : width
 
-        // The question and its answers; on a stage too short for the answers' smallest rows it scrolls
-        // (for the teacher) instead of running into the buttons.
+        // The question and every option are drawn as large as the room allows, down to a legible floor.
+        QuestionFit {
+            id: fit
+            question: facts.text
+            questionSize: facts.textSize
+            options: facts.optionTexts
+            numeric: facts.numeric
+            width: body.mainWidth
+            height: mainScroll.height
+            reservedHeight: passage.visible ? passage.height + 18 : 0
+            imageWidth: image.visible ? image.width : 0
+            imageHeight: image.visible ? image.height : 0
+            answersGap: view.gap
+            trailingWidth: facts.revealed ? grid.countChipWidth + 14 : 0
+        }
+        // The same beside who answered, to know whether the panel leaves the question room enough.
+        QuestionFit {
+            id: fitBesideWho
+            question: fit.question
+            questionSize: fit.questionSize
+            options: fit.options
+            numeric: fit.numeric
+            width: body.width - view.whoWidth - 28
+            height: fit.height
+            reservedHeight: fit.reservedHeight
+            imageWidth: fit.imageWidth
+            imageHeight: fit.imageHeight
+            answersGap: fit.answersGap
+            trailingWidth: fit.trailingWidth
+        }
+
+        // The question and its answers; what does not fit at the floor (many options, a picture, a passage)
+        // scrolls, and shows that it does: the bar stays on screen and the bottom edge fades while there is
+        // more below.
         Flickable {
             id: mainScroll
             objectName: "question.scroll"
             width: body.mainWidth
             height: body.height
-            readonly property real answersTop: questionRow.y + questionRow.height + 24
+            readonly property real answersTop: questionRow.y + questionRow.height + view.gap
             readonly property real answersNeed: facts.numeric ? 140 : grid.minimumHeight
             contentHeight: Math.max(height, answersTop + answersNeed)
-            interactive: contentHeight > height
+            interactive: contentHeight > height + 1
             clip: interactive
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: QvScrollBar { visible: mainScroll.interactive }
+            ScrollBar.vertical: StageScrollBar { objectName: "question.scrollBar" }
+
+            // Beside the scroll bar when it scrolls.
+            readonly property real contentWidthNow: fit.fits ? body.mainWidth : body.mainWidth - fit.scrollGutter
 
             StagePanel {
                 id: passage
                 visible: facts.passage !== ""
-                width: body.mainWidth
+                width: mainScroll.contentWidthNow
                 height: visible ? Math.min(passageText.implicitHeight + 2 * padding, view.height * 0.22) : 0
                 padding: 18
                 Flickable {
+                    id: passageScroll
                     anchors.fill: parent
                     contentHeight: passageText.implicitHeight
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: QvScrollBar {}
+                    ScrollBar.vertical: StageScrollBar {}
                     QvText {
                         id: passageText
                         width: parent.width - 12
@@ -163,22 +219,21 @@ Item {
             Item {
                 id: questionRow
                 y: passage.visible ? passage.height + 18 : 0
-                width: body.mainWidth
+                width: mainScroll.contentWidthNow
                 height: Math.max(questionText.height, image.visible ? image.height : 0)
 
+                // Never cut: it is fitted to the room, and scrolls beyond the floor.
                 QvText {
                     id: questionText
                     objectName: "question.text"
                     width: parent.width - (image.visible ? image.width + 28 : 0)
                     role: Theme.DisplaySmall
                     weight: Font.Bold
-                    size: view.compact ? Math.min(facts.textSize, 26) : facts.textSize
-                    lineHeight: 1.2
+                    size: fit.questionPixelSize / Theme.textFactor
+                    lineHeight: fit.questionLineHeight
                     text: facts.text
                     color: Theme.stageText
                     wrapMode: Text.WordWrap
-                    maximumLineCount: view.compact ? 3 : 6
-                    elide: Text.ElideRight
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -199,16 +254,34 @@ Item {
                 visible: !facts.numeric
                 y: mainScroll.answersTop
                 height: mainScroll.contentHeight - y
-                width: body.mainWidth
+                width: mainScroll.contentWidthNow
                 tiles: facts.tiles
+                pixelSize: fit.optionPixelSize
+                badgeSize: fit.badgeSize
+                minimumRowHeight: fit.rowHeight
+                padding: fit.tilePadding
+                badgeGap: fit.badgeGap
             }
             NumericAnswer {
                 visible: facts.numeric
                 y: mainScroll.answersTop
                 height: mainScroll.contentHeight - y
-                width: body.mainWidth
+                width: mainScroll.contentWidthNow
                 text: facts.numericText
                 revealed: facts.revealed
+            }
+        }
+
+        // More below: the bottom edge of the scrolling part fades into the stage.
+        Rectangle {
+            objectName: "question.moreBelow"
+            visible: mainScroll.interactive && !mainScroll.atYEnd
+            anchors.bottom: mainScroll.bottom
+            width: mainScroll.contentWidthNow
+            height: 48
+            gradient: Gradient {
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: Qt.rgba(Theme.stageDeep.r, Theme.stageDeep.g, Theme.stageDeep.b, 0.85) }
             }
         }
 
@@ -217,7 +290,7 @@ Item {
             visible: view.showsWho
             anchors.right: parent.right
             height: parent.height
-            width: Math.min(view.width * 0.34, 520)
+            width: view.whoWidth
             groups: visible ? facts.whoAnswered : []
         }
     }
@@ -230,6 +303,8 @@ Item {
 
         StageOutlineButton {
             objectName: "question.lock"
+            topPadding: view.buttonPadding
+            bottomPadding: view.buttonPadding
             visible: view.runState.phase === Live.RunPhase.Question
             text: L10n.lockNow
             iconName: "lock"
@@ -249,6 +324,8 @@ Item {
         }
         StageButton {
             objectName: "question.reveal"
+            topPadding: view.buttonPadding
+            bottomPadding: view.buttonPadding
             visible: view.runState.phase !== Live.RunPhase.Revealed
             text: L10n.revealAnswer
             iconName: "visibility"
@@ -258,6 +335,8 @@ Item {
         }
         StageButton {
             objectName: "question.next"
+            topPadding: view.buttonPadding
+            bottomPadding: view.buttonPadding
             visible: view.runState.phase === Live.RunPhase.Revealed
             text: facts.isLast ? L10n.revealResults : L10n.nextQuestion
             iconName: facts.isLast ? "emoji_events" : "arrow_forward"

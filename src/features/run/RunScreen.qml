@@ -81,6 +81,8 @@ Stage {
         anchors.right: parent.right
         anchors.margins: stage.showsBar ? 28 : 0
         anchors.topMargin: stage.showsBar ? 8 : 0
+        // A short window gives its height to the content.
+        anchors.bottomMargin: !stage.showsBar ? 0 : screen.height < 720 ? 12 : 28
 
         function componentFor(body) {
             switch (body) {

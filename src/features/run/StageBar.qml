@@ -22,7 +22,7 @@ Item {
     signal endTestClicked()
     signal cancelClicked()
 
-    implicitHeight: Math.max(72, row.implicitHeight + 16)
+    implicitHeight: Math.max(72, row.implicitHeight + 8)
 
     Row {
         id: row

@@ -39,7 +39,7 @@ StagePanel {
         // through them never builds a group again.
         cacheBuffer: 100000
         model: panel.groups
-        ScrollBar.vertical: QvScrollBar {}
+        ScrollBar.vertical: StageScrollBar {}
         delegate: Column {
             id: group
             required property var modelData

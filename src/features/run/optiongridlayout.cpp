@@ -19,12 +19,30 @@ int OptionGridLayout::rowsFor(int count)
     return (count + columns - 1) / columns;
 }
 
-qreal OptionGridLayout::rowHeightFor(qreal height, int rows)
+qreal OptionGridLayout::rowHeightFor(qreal height, int rows, qreal minimumRowHeight)
 {
+    const qreal lowest = std::max(MinRowHeight, minimumRowHeight);
     if (rows <= 0)
-        return MinRowHeight;
+        return lowest;
     const qreal share = (height - (rows - 1) * Spacing) / rows;
-    return std::clamp(share, MinRowHeight, MaxRowHeight);
+    return std::clamp(share, lowest, std::max(MaxRowHeight, lowest));
+}
+
+void OptionGridLayout::setMinimumRowHeight(qreal height)
+{
+    if (qFuzzyCompare(m_minimumRowHeight, height))
+        return;
+    m_minimumRowHeight = height;
+    emit changed();
+    emit minimumHeightChanged();
+}
+
+qreal OptionGridLayout::minimumHeight() const
+{
+    const int count = rows();
+    if (count <= 0)
+        return 0;
+    return count * std::max(MinRowHeight, m_minimumRowHeight) + (count - 1) * Spacing;
 }
 
 void OptionGridLayout::setCount(int count)
@@ -34,6 +52,7 @@ void OptionGridLayout::setCount(int count)
     m_count = count;
     emit countChanged();
     emit changed();
+    emit minimumHeightChanged();
 }
 
 void OptionGridLayout::setHeight(qreal height)

@@ -168,6 +168,16 @@ QVariantList QuestionModel::tiles() const
     return list;
 }
 
+QStringList QuestionModel::optionTexts() const
+{
+    QStringList texts;
+    if (m_state.question) {
+        for (const LiveOption &option : m_state.question->options)
+            texts.append(option.text);
+    }
+    return texts;
+}
+
 QVariantList QuestionModel::whoAnswered() const
 {
     const auto r = reveal();

@@ -40,6 +40,8 @@ class QuestionModel : public QObject {
     Q_PROPERTY(QString noAnswerText READ noAnswerText NOTIFY changed)
     Q_PROPERTY(QString numericText READ numericText NOTIFY changed)
     Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
+    // The options' texts in order, for fitting them to the stage.
+    Q_PROPERTY(QStringList optionTexts READ optionTexts NOTIFY changed)
     Q_PROPERTY(QVariantList whoAnswered READ whoAnswered NOTIFY changed)
 
 public:
@@ -78,6 +80,7 @@ public:
     QString noAnswerText() const;
     QString numericText() const;
     QVariantList tiles() const;
+    QStringList optionTexts() const;
     QVariantList whoAnswered() const;
 
 signals:

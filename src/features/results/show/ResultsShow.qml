@@ -27,7 +27,12 @@ Item {
     readonly property var podium: ShowBoard.podiumColumns(leaderboard)
     readonly property var rankRows: ShowBoard.rankRowList(leaderboard)
     readonly property bool showRankColumn: middle.width >= 1000 && rankRows.length > 0
-    readonly property real middleMinHeight: awards.height + 20 + 280
+    // A short window (a small panel, or large text): a smaller heading and pills, lower buttons and tighter
+    // gaps, so the podium and the buttons fit without scrolling.
+    readonly property bool compact: height < 720
+    readonly property real edge: compact ? 12 : 28
+    readonly property real gap: compact ? 10 : 24
+    readonly property real middleMinHeight: compact ? Math.max(200, awards.height) : awards.height + 20 + 280
 
     ShowSequenceModel {
         id: sequence
@@ -44,12 +49,14 @@ Item {
     Component.onCompleted: sequence.start()
     Component.onDestruction: sequence.stop()
 
-    // A rank row, sliding in from the left when shown.
+    // A rank row, sliding in from the left when shown. Its text grows with the row on a large panel (up to
+    // twice the role's size), so a tall row is not a thin line of text.
     component RankRow: Item {
         id: slide
         // ShowBoard's { entry, shownAt } map.
         property var row
         readonly property bool shown: sequence.revealedRows >= row.shownAt // qmllint disable unqualified
+        readonly property real grow: Math.max(1, Math.min(2, height * 0.3 / (21 * Theme.textFactor)))
 
         Rectangle {
             id: bar
@@ -71,22 +78,26 @@ Item {
                 width: parent.width - 32
                 spacing: 12
                 QvText {
-                    width: 56
+                    id: rank
+                    width: 56 * slide.grow
                     anchors.verticalCenter: parent.verticalCenter
                     role: Theme.HeadlineSmall
+                    size: 25 * slide.grow
                     color: Theme.stageMuted
                     text: "#" + slide.row.entry.rank
                 }
                 Medal {
+                    id: medal
                     anchors.verticalCenter: parent.verticalCenter
                     badge: slide.row.entry.badge
-                    diameter: 34
+                    diameter: 34 * slide.grow
                 }
                 QvText {
                     objectName: "show.rankRow.name"
-                    width: parent.width - 56 - 34 - points.width - 3 * parent.spacing
+                    width: parent.width - rank.width - medal.width - points.width - 3 * parent.spacing
                     anchors.verticalCenter: parent.verticalCenter
                     role: Theme.TitleLarge
+                    size: 21 * slide.grow
                     color: Theme.stageText
                     text: slide.row.entry.name
                     elide: Text.ElideRight
@@ -96,6 +107,7 @@ Item {
                     id: points
                     anchors.verticalCenter: parent.verticalCenter
                     role: Theme.TitleLarge
+                    size: 21 * slide.grow
                     color: Theme.aqua
                     text: L10n.points(slide.row.entry.points)
                 }
@@ -152,6 +164,10 @@ Item {
                 role: place.first ? Theme.HeadlineMedium : Theme.HeadlineSmall
                 color: Theme.stageText
                 text: place.column.entry.name
+                // A narrow column (a short window, the awards beside it) draws the name smaller rather than
+                // cut it; only a very long name still ends in an ellipsis.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Math.round(16 * Theme.textFactor)
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -227,16 +243,18 @@ Item {
         objectName: "show.body"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: Math.max(height, 28 + header.height + 24 + show.middleMinHeight + 24 + actions.height + 28)
+        contentHeight: Math.max(height, show.edge + header.height + show.gap + show.middleMinHeight + show.gap
+                                        + actions.height + show.edge)
         interactive: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        ScrollBar.vertical: StageScrollBar {}
 
         Item {
             id: header
             objectName: "show.header"
             x: 40
-            y: 28
+            y: show.edge
             width: parent.width - 80
             height: Math.max(headings.implicitHeight, controls.implicitHeight)
 
@@ -247,7 +265,7 @@ Item {
                 QvText {
                     id: heading
                     objectName: "show.heading"
-                    role: Theme.DisplayMedium
+                    role: show.compact ? Theme.HeadlineMedium : Theme.DisplayMedium
                     color: Theme.stageText
                     text: L10n.resultsTitle
                 }
@@ -272,7 +290,7 @@ Item {
                             required property var modelData
                             required property int index
                             objectName: "show.pill." + index
-                            large: true
+                            large: !show.compact // qmllint disable unqualified
                             label: modelData.text
                             iconName: modelData.icon
                             color: modelData.color
@@ -308,9 +326,9 @@ Item {
             objectName: "show.middle"
             x: 40
             anchors.top: header.bottom
-            anchors.topMargin: 24
+            anchors.topMargin: show.gap
             anchors.bottom: actions.top
-            anchors.bottomMargin: 24
+            anchors.bottomMargin: show.gap
             width: parent.width - 80
 
             Column {
@@ -353,10 +371,12 @@ Item {
                         return f
                     }
                     visible: show.podium.length > 0
-                    // Columns keep the shape of a podium however few places there are.
-                    width: Math.min(parent.width, show.podium.length * 320 + (show.podium.length - 1) * spacing)
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    height: parent.height - awards.height - 20
+                    // Columns keep the shape of a podium however few places there are. On a short window the
+                    // awards stand beside it.
+                    readonly property real room: show.compact ? parent.width - awards.width - 24 : parent.width
+                    width: Math.min(room, show.podium.length * 320 + (show.podium.length - 1) * spacing)
+                    x: (room - width) / 2
+                    height: show.compact ? parent.height : parent.height - awards.height - 20
                     spacing: 16
                     Repeater {
                         model: show.podium
@@ -375,7 +395,7 @@ Item {
                 QvText {
                     objectName: "show.nobody"
                     visible: show.podium.length === 0
-                    width: parent.width
+                    width: podium.room
                     anchors.centerIn: podium
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
@@ -387,9 +407,11 @@ Item {
                 ShowAwards {
                     id: awards
                     objectName: "show.awards"
-                    width: parent.width
-                    anchors.bottom: parent.bottom
+                    width: show.compact ? parent.width * 0.32 : parent.width
+                    x: parent.width - width
+                    y: show.compact ? (parent.height - height) / 2 : parent.height - height
                     awards: show.finished ? ResultRules.awardList(show.finished.awards) : []
+                    compact: show.compact
                     opacity: sequence.done ? 1 : 0
                     Behavior on opacity { NumberAnimation { duration: 600 } }
                 }
@@ -405,11 +427,16 @@ Item {
             width: Math.min(parent.width - 80, oneLine)
             x: parent.width - 40 - width
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 28
+            anchors.bottomMargin: show.edge
             spacing: 16
+            readonly property real buttonPadding: show.compact ? 8 : 18
+            readonly property int labelRole: show.compact ? Theme.TitleLarge : Theme.HeadlineSmall
 
             StageOutlineButton {
                 id: fullBoardButton
+                labelRole: actions.labelRole
+                topPadding: actions.buttonPadding
+                bottomPadding: actions.buttonPadding
                 objectName: "show.fullLeaderboard"
                 text: L10n.fullLeaderboard
                 iconName: "format_list_numbered"
@@ -417,14 +444,20 @@ Item {
             }
             StageOutlineButton {
                 id: reportButton
+                labelRole: actions.labelRole
                 objectName: "show.report"
+                topPadding: actions.buttonPadding
+                bottomPadding: actions.buttonPadding
                 text: L10n.reportButton
                 iconName: "download"
                 onClicked: report.start(show.sessionId, show.title)
             }
             StageButton {
                 id: closeButton
+                labelRole: actions.labelRole
                 objectName: "show.close"
+                topPadding: actions.buttonPadding
+                bottomPadding: actions.buttonPadding
                 text: L10n.closeButton
                 iconName: "check"
                 color: Theme.aqua

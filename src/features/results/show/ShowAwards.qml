@@ -3,11 +3,14 @@ import QtQuick
 import Quorvant
 
 // The awards under the podium, one stage panel each, fastest first; an 8-high space when there are none.
-Row {
+// Compact (a short window): tighter panels, one above the other, to stand beside the podium.
+Grid {
     id: row
     // { kind, label, name, value, icon, color } from ResultRules.awardList
     property var awards: []
+    property bool compact: false
 
+    columns: compact ? 1 : Math.max(1, awards.length)
     spacing: 16
     height: awards.length === 0 ? 8 : implicitHeight
 
@@ -17,8 +20,8 @@ Row {
             id: award
             required property var modelData
             objectName: "show.award." + modelData.kind
-            width: (row.width - (row.awards.length - 1) * row.spacing) / row.awards.length
-            padding: 18
+            width: row.compact ? row.width : (row.width - (row.awards.length - 1) * row.spacing) / row.awards.length
+            padding: row.compact ? 10 : 18
 
             Row {
                 width: parent.width
@@ -56,7 +59,8 @@ Row {
                         role: Theme.BodyMedium
                         color: Theme.stageMuted
                         text: award.modelData.value
-                        elide: Text.ElideRight
+                        // On two lines rather than cut in a narrow panel.
+                        wrapMode: Text.WordWrap
                     }
                 }
             }
