@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Templates as T
 import Quorvant
 
-// A row with a check box, a label and an optional trailing text. It shows `checked` as its owner sets it
-// and reports a press (click, Space, Enter, a screen reader's toggle) as clicked; the owner flips the value.
-Pressable {
+// A row with a check box, a label and an optional trailing text; a screen reader hears a check box with its
+// checked state. It shows `checked` as its owner sets it and reports a press (click, Space, Return, Enter, a
+// screen reader's toggle) as clicked; the owner flips the value.
+T.CheckBox {
     id: row
     property string trailingText
 
@@ -13,9 +15,10 @@ Pressable {
     leftPadding: 12
     rightPadding: 12
 
-    accessibleRole: Accessible.CheckBox
-    accessibleName: trailingText !== "" ? text + ", " + trailingText : text
-    selected: checked
+    Accessible.name: trailingText !== "" ? text + ", " + trailingText : text
+    // A press leaves the box as it is: the owner's flip is what changes it.
+    nextCheckState: function() { return checkState }
+    PressRelay { control: row }
 
     contentItem: Item {
         implicitHeight: label.implicitHeight

@@ -1,14 +1,21 @@
 import QtQuick
+import QtQuick.Templates as T
 import Quorvant
 
-// A choice chip: fully rounded, brand tint and a check mark when selected. Space or Enter chooses it.
-Pressable {
+// A choice chip: fully rounded, brand tint and a check mark when selected. One of a row of chips is
+// chosen, so a screen reader hears a radio button, checked when selected. The owner sets selected; a click,
+// Space, Return or Enter reports clicked.
+T.RadioButton {
     id: chip
-    accessibleRole: Accessible.RadioButton
+    property bool selected: false
 
     implicitWidth: row.implicitWidth + 28
     implicitHeight: Math.max(48, row.implicitHeight + 24)
     hoverEnabled: true
+
+    Accessible.name: text
+    CheckedFromOwner { control: chip; checked: chip.selected }
+    PressRelay { control: chip }
 
     contentItem: Item {
         Row {

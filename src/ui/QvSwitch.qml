@@ -2,19 +2,15 @@ import QtQuick
 import QtQuick.Templates as T
 import Quorvant
 
-// An on/off switch in the brand colour. Give it accessibleName when no visible label sits inside it.
+// An on/off switch in the brand colour. Give it accessibleName when no visible label sits inside it. The
+// template gives a screen reader its role and checked state; Return, Enter and a screen reader's press or
+// toggle flip it as a click does.
 T.Switch {
     id: control
     property string accessibleName: text
     focusPolicy: Qt.StrongFocus
-    Accessible.role: Accessible.CheckBox
     Accessible.name: accessibleName
-    Accessible.checkable: true
-    Accessible.checked: checked
-    Accessible.onToggleAction: toggle()
-    Accessible.onPressAction: { toggle(); toggled() }
-    Keys.onReturnPressed: { toggle(); toggled() }
-    Keys.onEnterPressed: { toggle(); toggled() }
+    PressRelay { control: control; flips: true }
     implicitWidth: 64
     implicitHeight: 48
     padding: 0

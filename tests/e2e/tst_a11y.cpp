@@ -165,16 +165,16 @@ private slots:
         audit(app, "home, live tests",
               {{Role::Button, "Refresh"},
                {Role::Button, teacher},
-               {Role::Button, "Live tests"},
-               {Role::Button, "Past results"},
-               {Role::Button, "All courses"},
+               {Role::PageTab, "Live tests"},
+               {Role::PageTab, "Past results"},
+               {Role::RadioButton, "All courses"},
                {Role::Button, "Start Science Olympiad Warm-up"}});
         auditTabOrder(app, "home, live tests");
 
         app.click("home.tab.past");
         QVERIFY(waitShows(app, "pastResults.list"));
         audit(app, "home, past results",
-              {{Role::Button, "Past results"}, {Role::Button, "Science Olympiad Warm-up"}});
+              {{Role::PageTab, "Past results"}, {Role::Button, "Science Olympiad Warm-up"}});
 
         app.click("home.account");
         QVERIFY(waitShows(app, "settings.switchCoaching"));
@@ -182,13 +182,13 @@ private slots:
               {{Role::Button, "Close"},
                {Role::CheckBox, "Sounds"},
                {Role::CheckBox, "Sign out after each test"},
-               {Role::Button, "150%"},
+               {Role::RadioButton, "150%"},
                {Role::Button, "Switch coaching"},
                {Role::Button, "Sign out"}});
         app.click("settings.switchCoaching");
         QVERIFY(waitShows(app, "coaching.co-lakeside"));
         audit(app, "coaching picker",
-              {{Role::Button, "Sunrise Coaching Centre"}, {Role::Button, "Lakeside Tutorials"}});
+              {{Role::RadioButton, "Sunrise Coaching Centre"}, {Role::RadioButton, "Lakeside Tutorials"}});
         app.key(Qt::Key_Escape);
         verifyAudit();
     }
@@ -220,25 +220,25 @@ private slots:
         QVERIFY(waitShows(*app, "picker.content"));
         audit(*app, "audience picker",
               {{Role::Button, "Back to live tests"},
-               {Role::Button, "All students of the courses"},
-               {Role::Button, "Pick batches"},
+               {Role::RadioButton, "All students of the courses"},
+               {Role::RadioButton, "Pick batches"},
                {Role::CheckBox, "Show the answer by itself"},
                {Role::CheckBox, "Next question by itself"},
-               {Role::Button, "When I press Start"},
+               {Role::RadioButton, "When I press Start"},
                {Role::Button, "Open lobby and invite"}});
         app->click("audience.whole");
         QVERIFY(waitShows(*app, "audience.courses"));
         audit(*app, "audience picker, whole course",
-              {{Role::Button, "Physics · Class 11"},
-               {Role::Button, "Chemistry · Class 11"},
-               {Role::Button, "Mathematics · Class 11"}});
+              {{Role::CheckBox, "Physics · Class 11"},
+               {Role::CheckBox, "Chemistry · Class 11"},
+               {Role::CheckBox, "Mathematics · Class 11"}});
         app->click("audience.batches");
         QVERIFY(waitShows(*app, "batch.b-phy-ma"));
         audit(*app, "audience picker, batches",
               {{Role::Heading, "Physics · Class 11"},
                {Role::Button, "Select all, Physics · Class 11"},
-               {Role::Button, "Morning B, 6 students"},
-               {Role::Button, "Weekend, 6 students"}});
+               {Role::CheckBox, "Morning B, 6 students"},
+               {Role::CheckBox, "Weekend, 6 students"}});
         for (const char *toggle : {"auto.reveal.switch", "auto.next.switch"}) {
             QQuickItem *item = app->find(QString::fromLatin1(toggle));
             QVERIFY(item);
@@ -247,7 +247,7 @@ private slots:
                 app->click(item);
         }
         QVERIFY(waitShows(*app, "auto.pause.8"));
-        audit(*app, "auto panel", {{Role::Button, "8 s"}, {Role::CheckBox, "Next question by itself"}});
+        audit(*app, "auto panel", {{Role::RadioButton, "8 s"}, {Role::CheckBox, "Next question by itself"}});
         verifyAudit();
     }
 
@@ -358,7 +358,7 @@ private slots:
         // The account button, named after the teacher, opens the settings.
         const QString teacher = m_backend->world().accountByEmail(demoTeacher)->fullName;
         QVERIFY(a11y::press(named(app, teacher, Role::Button)));
-        QAccessibleInterface *larger = named(app, QStringLiteral("150%"), Role::NoRole);
+        QAccessibleInterface *larger = named(app, QStringLiteral("150%"), Role::RadioButton);
         QVERIFY(larger);
         QVERIFY(!larger->state().checked);
         QVERIFY(a11y::press(larger));

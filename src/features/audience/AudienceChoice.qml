@@ -1,13 +1,16 @@
 import QtQuick
+import QtQuick.Templates as T
 import Quorvant
 
 // One audience choice: a tappable card with a radio mark, an icon tile, the title and the hint. Selected:
 // brand border 2.5 on brandTint; otherwise a line border 1.5 on white. Without a tap action (enabled
-// false) it shows at half opacity.
-Pressable {
+// false) it shows at half opacity. A screen reader hears a radio button, checked when selected, then the
+// hint. The owner sets selected; a click, Space, Return or Enter reports clicked.
+T.RadioButton {
     id: choice
     property string iconName
     property string hint
+    property bool selected: false
 
     // Marks grow with the text, a little less than it does.
     readonly property real markScale: Math.min(Theme.textFactor, 1.5)
@@ -16,8 +19,10 @@ Pressable {
     implicitHeight: Math.max(96, row.implicitHeight + 40)
     opacity: enabled ? 1 : 0.5
 
-    accessibleRole: Accessible.RadioButton
-    accessibleDescription: hint
+    Accessible.name: text
+    Accessible.description: hint
+    CheckedFromOwner { control: choice; checked: choice.selected }
+    PressRelay { control: choice }
 
     contentItem: Item {
         implicitHeight: row.implicitHeight

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import Quorvant
 
 // "Switch coaching": one row per coaching with a radio mark on the current one. Choosing a row closes the
@@ -33,16 +34,18 @@ ModalSheet {
             }
             Repeater {
                 model: picker.companies
-                Pressable {
+                // One coaching is the current one: a screen reader hears a radio button, checked for it.
+                T.RadioButton {
                     id: choice
                     required property var modelData
+                    readonly property bool selected: modelData.companyId === picker.currentId
                     objectName: "coaching." + modelData.companyId
                     width: column.width
                     implicitHeight: Math.max(64, texts.implicitHeight + 20)
-                    accessibleRole: Accessible.RadioButton
-                    accessibleName: modelData.name
-                    accessibleDescription: modelData.roleName
-                    selected: modelData.companyId === picker.currentId
+                    Accessible.name: modelData.name
+                    Accessible.description: modelData.roleName
+                    CheckedFromOwner { control: choice; checked: choice.selected }
+                    PressRelay { control: choice }
                     onClicked: {
                         picker.close()
                         picker.chosen(modelData.companyId)

@@ -1,10 +1,17 @@
 import QtQuick
+import QtQuick.Templates as T
 import Quorvant
 
-// One tab of the home screen: brand label and an indicator as wide as the label when selected.
-Pressable {
+// One tab of the home screen: brand label and an indicator as wide as the label when selected. A screen
+// reader hears a page tab, checked when selected. The owner sets selected; a click, Space, Return or Enter
+// reports clicked.
+T.TabButton {
     id: tabButton
-    accessibleRole: Accessible.PageTab
+    property bool selected: false
+
+    Accessible.name: text
+    CheckedFromOwner { control: tabButton; checked: tabButton.selected }
+    PressRelay { control: tabButton }
 
     implicitWidth: label.implicitWidth + 48
     implicitHeight: Math.max(60, label.implicitHeight + 28)

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import Quorvant
 
 // The text size's segmented button: exactly one of 100 %, 125 %, 150 % and 175 % selected; a stored
@@ -24,13 +25,16 @@ Rectangle {
         id: row
         Repeater {
             model: segments.steps
-            Pressable {
+            // One of the steps is chosen: a screen reader hears a radio button, checked when it is the one.
+            T.RadioButton {
                 id: segment
                 required property real modelData
                 required property int index
-                selected: modelData === segments.shown
-                accessibleRole: Accessible.RadioButton
-                accessibleDescription: L10n.textSizeTitle
+                readonly property bool selected: modelData === segments.shown
+                CheckedFromOwner { control: segment; checked: segment.selected }
+                PressRelay { control: segment }
+                Accessible.name: text
+                Accessible.description: L10n.textSizeTitle
                 objectName: "settings.textSize." + Math.round(modelData * 100)
                 text: TextSizeSteps.label(modelData)
                 implicitWidth: Math.max(88, label.implicitWidth + 36)
