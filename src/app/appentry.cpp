@@ -7,6 +7,7 @@
 #include "core/platform/platformerror.h"
 #include "store/securekeyvaluestore.h"
 #include "store/startupreaders.h"
+#include "ui/passwordtextaccessible.h"
 #include "ui/theme.h"
 
 #include <QLoggingCategory>
@@ -33,13 +34,15 @@ std::optional<StartupValues> &startup()
 void AppEntry::init()
 {
     // Once per process, before the first window: fonts added while a window exists make it lay out every
-    // text again in its next frame, and the style must be chosen before the first QML that uses the controls.
-    static const bool themed = [] {
+    // text again in its next frame, the style must be chosen before the first QML that uses the controls,
+    // and a text input's accessible interface is made as the input is created.
+    static const bool prepared = [] {
         Theme::loadFonts();
         Theme::buildTheme();
+        PasswordTextAccessible::install();
         return true;
     }();
-    Q_UNUSED(themed);
+    Q_UNUSED(prepared);
 }
 
 namespace {

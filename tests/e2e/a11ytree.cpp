@@ -32,22 +32,12 @@ QString roleName(QAccessible::Role role)
     return key ? QString::fromLatin1(key) : QString::number(int(role));
 }
 
-// What a screen reader says the node is called. Qt reports no name for a password field (its name could be
-// its text), so a screen reader falls back on its description there.
-QString spokenName(QAccessibleInterface *iface)
-{
-    const QString name = iface->text(QAccessible::Name);
-    if (name.isEmpty() && iface->state().passwordEdit)
-        return iface->text(QAccessible::Description);
-    return name;
-}
-
 void walk(QAccessibleInterface *iface, const QString &path, QList<Node> &out)
 {
     if (!iface || !iface->isValid() || iface->state().invisible)
         return;
     const QString here = path.isEmpty() ? labelOf(iface) : path + QLatin1Char('/') + labelOf(iface);
-    out.append({iface, iface->role(), spokenName(iface), here});
+    out.append({iface, iface->role(), iface->text(QAccessible::Name), here});
     for (int i = 0; i < iface->childCount(); ++i)
         walk(iface->child(i), here, out);
 }
@@ -164,7 +154,7 @@ QStringList tabOrder(QWindow *window, int limit)
             break;
         if (!first)
             first = now;
-        out << spokenName(now);
+        out << now->text(QAccessible::Name);
     }
     return out;
 }

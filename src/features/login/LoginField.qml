@@ -4,8 +4,8 @@ import Quorvant
 
 // The sign-in form's text field: filled white, radius 16, a leading icon, a label that floats to the top
 // when the field has focus or text, and room for a trailing control. The label is what a screen reader calls
-// the field (it stands where a placeholder would). A password field keeps its text from the screen reader, and
-// Qt then reports no name for it at all, so the label is its description too: that is what is read for it.
+// the field (it stands where a placeholder would). While the field hides what is typed, a screen reader hears
+// a password field (its echo mode says so) and reads only its mask (PasswordTextAccessible).
 T.TextField {
     id: field
     property string label
@@ -17,7 +17,10 @@ T.TextField {
     Accessible.role: Accessible.EditableText
     Accessible.name: label
     Accessible.description: label
-    Accessible.passwordEdit: echoMode === TextInput.Password || echoMode === TextInput.PasswordEchoOnEdit
+    // Qt marks the field a password edit whenever its echo mode hides the text, and reports no name at all
+    // for a field so marked; the echo mode alone already makes it a password field on the bus, so the mark is
+    // taken back and the label stays its name.
+    Accessible.onPasswordEditChanged: if (Accessible.passwordEdit) Accessible.passwordEdit = false
 
     font: Theme.titleLarge
     color: Theme.ink
