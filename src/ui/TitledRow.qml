@@ -3,8 +3,9 @@ import Quorvant
 
 // A row with a title, an optional subtitle and leading icon (30), and an optional trailing control (its
 // children), vertically centred; `below` holds what goes under the texts. A tappable row reacts as a
-// whole and reads as a button; any other row is the group of its own control, named by its title. A
-// heading row (a card's head) is one line cut with an ellipsis, read as a heading followed by its control.
+// whole and reads as a button named by its title. Any other row is not a control of its own (the button
+// base would make a screen reader hear one beside its switch): it reads as its texts followed by its
+// control. A heading row (a card's head) is one line cut with an ellipsis, read as a heading.
 Pressable {
     id: row
     property string iconName
@@ -21,10 +22,9 @@ Pressable {
 
     hoverEnabled: tappable
     focusPolicy: tappable ? Qt.StrongFocus : Qt.NoFocus
-    accessibleRole: tappable ? Accessible.Button : Accessible.Grouping
     accessibleName: title
     accessibleDescription: subtitle
-    Accessible.ignored: heading
+    Accessible.ignored: !tappable
     implicitHeight: Math.max(minimumHeight, content.implicitHeight + topPadding + bottomPadding)
     verticalPadding: 10
     leftPadding: 4
@@ -52,8 +52,8 @@ Pressable {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: row.textSpacing
                 QvText {
-                    Accessible.ignored: !row.heading
-                    Accessible.role: Accessible.Heading
+                    Accessible.ignored: row.tappable
+                    Accessible.role: row.heading ? Accessible.Heading : Accessible.StaticText
                     Accessible.name: text
                     width: parent.width
                     role: row.titleRole
@@ -63,7 +63,9 @@ Pressable {
                     elide: row.heading ? Text.ElideRight : Text.ElideNone
                 }
                 QvText {
-                    Accessible.ignored: true
+                    Accessible.ignored: row.tappable
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     visible: row.subtitle !== ""
                     role: Theme.BodyMedium

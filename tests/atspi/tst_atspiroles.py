@@ -87,11 +87,13 @@ def expect_one_checked(app, group, role, names, chosen):
 
 
 def expect_switch(app, name):
-    """The switch of that name. Its settings row bears the same name and is read as a push button."""
+    """The switch of that name, the only control of that name: its settings row reads as its texts."""
     try:
         node = app.wait_for(f"a {SWITCH} named {name!r}", lambda: app.find(name, SWITCH), timeout=10)
     except AssertionError as error:
         raise AssertionError(f"{error}; the bus has {[str(n) for n in app.showing() if n.name == name]}")
+    twins = [str(n) for n in app.showing() if n.name == name and n.role == "push button"]
+    check(not twins, f"the {name!r} switch has a push button of the same name beside it: {twins}")
     return node
 
 
@@ -143,7 +145,7 @@ def home(app):
 
 def settings(app):
     press(app, TEACHER_NAME, "push button")
-    # Each switch sits in a row of the same name; the switch is the one a screen reader can toggle.
+    # Each switch sits in a row titled with its name; the switch is the one control a screen reader meets there.
     sounds = expect_switch(app, "Sounds")
     check("checked" in sounds.states, f"the sounds switch is {sorted(sounds.states)}, expected on")
     after = expect_switch(app, "Sign out after each test")

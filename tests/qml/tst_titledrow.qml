@@ -49,26 +49,29 @@ Item {
 
         function test_kinds_data() {
             return [
-                { tag: "plain", properties: {}, role: Accessible.Grouping, focusable: false, ignored: false,
-                  titleIgnored: true },
-                { tag: "tappable", properties: { tappable: true }, role: Accessible.Button, focusable: true,
-                  ignored: false, titleIgnored: true },
-                { tag: "heading", properties: { heading: true }, role: Accessible.Grouping, focusable: false,
-                  ignored: true, titleIgnored: false },
+                // Only a tappable row is a control; the others read as their texts, then their control.
+                { tag: "plain", properties: {}, focusable: false, ignored: true, textsIgnored: false,
+                  titleRole: Accessible.StaticText },
+                { tag: "tappable", properties: { tappable: true }, focusable: true, ignored: false,
+                  textsIgnored: true, titleRole: Accessible.StaticText },
+                { tag: "heading", properties: { heading: true }, focusable: false, ignored: true,
+                  textsIgnored: false, titleRole: Accessible.Heading },
             ]
         }
 
         function test_kinds(data) {
             const row = createTemporaryObject(rowComponent, root, data.properties)
-            compare(row.Accessible.role, data.role)
+            compare(row.Accessible.role, Accessible.Button)
             compare(row.Accessible.name, "Sounds")
             compare(row.Accessible.description, "Ding and applause")
             compare(row.Accessible.ignored, data.ignored)
             compare(row.focusPolicy !== Qt.NoFocus, data.focusable)
-            const title = textsOf(row, [])[0]
-            compare(title.text, "Sounds")
-            compare(title.Accessible.ignored, data.titleIgnored)
-            compare(title.Accessible.role, Accessible.Heading)
+            const texts = textsOf(row, [])
+            compare(texts[0].text, "Sounds")
+            compare(texts[0].Accessible.ignored, data.textsIgnored)
+            compare(texts[0].Accessible.role, data.titleRole)
+            compare(texts[1].text, "Ding and applause")
+            compare(texts[1].Accessible.ignored, data.textsIgnored)
         }
 
         function test_trailingControlKeepsItsPresses() {
