@@ -1,12 +1,12 @@
 import QtQuick
 import Quorvant
 
-// The window's root: the light theme's page, the text size, F11 anywhere, the router's screen and the
-// dialogs above it. Until the router has a screen the area stays empty.
-Rectangle {
+// The window's root: the text size, F11 anywhere, the router's screen and the dialogs above it. It paints
+// nothing itself: the window is cleared to the light theme's page (AppEntry), which shows until the router has a
+// screen, and a full-window screen above it (the dark stage) is not drawn over a backdrop of its own.
+Item {
     id: root
     objectName: "app.root"
-    color: Theme.page
 
     // Every text follows the user's text size at once (the platform's own factor is applied by Theme).
     Binding {

@@ -107,6 +107,8 @@ App *AppEntry::start(QQuickView *view, App::Overrides overrides)
     // Every text follows the desktop's own text size, times the user's setting.
     if (const ScreenInfoPlugin *screens = Platform::screenInfo())
         Theme::instance()->setPlatformTextScale(screens->textScaleFactor());
+    // The page behind every screen is the window's own clear colour: it costs nothing to draw.
+    view->setColor(Theme::page());
     view->setSource(rootUrl());
     return container;
 }

@@ -65,6 +65,9 @@ Item {
             height: slide.height
             x: slide.shown ? 0 : -1.2 * slide.width
             opacity: slide.shown ? 1 : 0
+            // Once in place the row is drawn from a picture of itself: the show keeps asking for frames while
+            // the confetti falls, and the picture costs one quad instead of the row's dozen pieces.
+            layer.enabled: slide.shown && x === 0 && opacity === 1
             radius: 16
             color: Theme.stagePanelDark
             border.width: 1
@@ -129,109 +132,125 @@ Item {
         property real fit: ownFit
 
         objectName: "show.podium." + column.place
+        // How far the glow of a raised block reaches past it.
+        readonly property real glowSpread: 30
+        // Risen and still: what it draws no longer changes.
+        readonly property bool settled: raised && group.scale === fit && group.opacity === 1
+                                        && block.height === blockTarget
 
-        Column {
-            id: group
-            objectName: "show.podium.group"
-            width: Math.min(360, place.width)
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: block.top
-            anchors.bottomMargin: 12
-            spacing: 6
-            transformOrigin: Item.Bottom
-            scale: (place.raised ? 1 : 0.6) * place.fit
-            opacity: place.raised ? 1 : 0
-            Behavior on scale { NumberAnimation { duration: 650; easing.type: Easing.OutBack; easing.overshoot: 1.4 } }
-            Behavior on opacity { NumberAnimation { duration: 500 } }
-
-            Icon {
-                visible: place.first
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: "military_tech"
-                size: 56
-                color: Theme.gold
-            }
-            Initials {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: place.column.entry.name
-                diameter: place.first ? 84 : 68
-                color: place.tint
-            }
-            QvText {
-                objectName: "show.podium.name"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                role: place.first ? Theme.HeadlineMedium : Theme.HeadlineSmall
-                color: Theme.stageText
-                text: place.column.entry.name
-                // A narrow column (a short window, the awards beside it) draws the name smaller rather than
-                // cut it; only a very long name still ends in an ellipsis.
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: Math.round(16 * Theme.textFactor)
-                elide: Text.ElideRight
-                maximumLineCount: 1
-            }
-            QvText {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                role: Theme.TitleLarge
-                color: place.tint
-                text: L10n.points(place.column.entry.points)
-            }
-        }
-
-        // The glow of a raised block: rings around it, fading outward, so it shows with every renderer and
-        // costs only the ring's pixels, not the block's area again for each step.
-        Repeater {
-            model: place.raised ? 6 : 0
-            delegate: Rectangle {
-                required property int index
-                readonly property real step: 30 / 6
-                readonly property real spread: step * (index + 1)
-                // qmllint disable unqualified
-                x: block.x - spread
-                y: block.y - spread
-                width: block.width + 2 * spread
-                height: block.height + spread
-                radius: 18 + spread
-                color: "transparent"
-                border.width: step
-                border.color: place.tint
-                // qmllint enable unqualified
-                opacity: 0.35 * (1 - index / 6)
-            }
-        }
-
+        // Everything the place draws, its glow included (which reaches past the place's sides). Once the place
+        // has risen it is drawn from a picture of this, one quad for the frames the falling confetti asks for.
         Item {
-            id: block
-            objectName: "show.podium.block"
-            width: parent.width
-            height: place.raised ? place.blockTarget : 0
-            anchors.bottom: parent.bottom
-            clip: true
-            Behavior on height { NumberAnimation { duration: 900; easing.type: Easing.OutCubic } }
+            id: picture
+            x: -place.glowSpread
+            width: place.width + 2 * place.glowSpread
+            height: place.height
+            layer.enabled: place.settled
 
-            // Rounded at the top only: the lower corners run past the bottom and are cut off.
-            Rectangle {
-                width: parent.width
-                height: place.blockTarget + 18
-                radius: 18
-                gradient: Gradient {
-                    GradientStop { position: 0; color: place.tint }
-                    GradientStop {
-                        position: place.blockTarget / (place.blockTarget + 18)
-                        color: Qt.rgba(place.tint.r, place.tint.g, place.tint.b, 0.35)
-                    }
+            Column {
+                id: group
+                objectName: "show.podium.group"
+                width: Math.min(360, place.width)
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: block.top
+                anchors.bottomMargin: 12
+                spacing: 6
+                transformOrigin: Item.Bottom
+                scale: (place.raised ? 1 : 0.6) * place.fit
+                opacity: place.raised ? 1 : 0
+                Behavior on scale { NumberAnimation { duration: 650; easing.type: Easing.OutBack; easing.overshoot: 1.4 } }
+                Behavior on opacity { NumberAnimation { duration: 500 } }
+
+                Icon {
+                    visible: place.first
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "military_tech"
+                    size: 56
+                    color: Theme.gold
+                }
+                Initials {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: place.column.entry.name
+                    diameter: place.first ? 84 : 68
+                    color: place.tint
+                }
+                QvText {
+                    objectName: "show.podium.name"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    role: place.first ? Theme.HeadlineMedium : Theme.HeadlineSmall
+                    color: Theme.stageText
+                    text: place.column.entry.name
+                    // A narrow column (a short window, the awards beside it) draws the name smaller rather than
+                    // cut it; only a very long name still ends in an ellipsis.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Math.round(16 * Theme.textFactor)
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                QvText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    role: Theme.TitleLarge
+                    color: place.tint
+                    text: L10n.points(place.column.entry.points)
                 }
             }
-            Text {
-                objectName: "show.podium.number"
-                visible: place.raised && place.blockTarget > 70
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: 8
-                text: place.column.place
-                font: Theme.displayMedium
-                color: Qt.rgba(Theme.navy.r, Theme.navy.g, Theme.navy.b, 0.7)
+
+            // The glow of a raised block: rings around it, fading outward, so it shows with every renderer and
+            // costs only the ring's pixels, not the block's area again for each step.
+            Repeater {
+                model: place.raised ? 6 : 0
+                delegate: Rectangle {
+                    required property int index
+                    // qmllint disable unqualified
+                    readonly property real step: place.glowSpread / 6
+                    readonly property real spread: step * (index + 1)
+                    x: block.x - spread
+                    y: block.y - spread
+                    width: block.width + 2 * spread
+                    height: block.height + spread
+                    radius: 18 + spread
+                    color: "transparent"
+                    border.width: step
+                    border.color: place.tint
+                    // qmllint enable unqualified
+                    opacity: 0.35 * (1 - index / 6)
+                }
+            }
+
+            Item {
+                id: block
+                objectName: "show.podium.block"
+                x: place.glowSpread
+                width: place.width
+                height: place.raised ? place.blockTarget : 0
+                anchors.bottom: parent.bottom
+                clip: true
+                Behavior on height { NumberAnimation { duration: 900; easing.type: Easing.OutCubic } }
+
+                // Rounded at the top only: the lower corners run past the bottom and are cut off.
+                Rectangle {
+                    width: parent.width
+                    height: place.blockTarget + 18
+                    radius: 18
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: place.tint }
+                        GradientStop {
+                            position: place.blockTarget / (place.blockTarget + 18)
+                            color: Qt.rgba(place.tint.r, place.tint.g, place.tint.b, 0.35)
+                        }
+                    }
+                }
+                Text {
+                    objectName: "show.podium.number"
+                    visible: place.raised && place.blockTarget > 70
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 8
+                    text: place.column.place
+                    font: Theme.displayMedium
+                    color: Qt.rgba(Theme.navy.r, Theme.navy.g, Theme.navy.b, 0.7)
+                }
             }
         }
     }
