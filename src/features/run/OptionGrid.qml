@@ -18,12 +18,15 @@ Item {
     // The height the rows need at their smallest.
     readonly property real minimumHeight: layout.minimumHeight
     // After the reveal every tile's count chip has one width, that of the largest count, so the fit can
-    // leave room for it.
-    readonly property real countChipWidth: 26 + 6 + countMetrics.advanceWidth + 24
+    // leave room for it: the icon, the gap, the number at the options' size, the chip's padding (and a little
+    // for the role's letter spacing, which the metrics leave out).
+    readonly property real countChipWidth: pixelSize * 0.85 + 6 + countMetrics.advanceWidth + 24 + 4
 
     TextMetrics {
         id: countMetrics
-        font: Theme.fonts[Theme.TitleLarge]
+        font.family: Theme.fontFamily
+        font.weight: Font.Bold
+        font.pixelSize: grid.pixelSize
         text: String(grid.tiles.reduce((most, t) => Math.max(most, t.count ?? 0), 0))
     }
 

@@ -128,11 +128,13 @@ Item {
                 id: countRow
                 anchors.centerIn: parent
                 spacing: 6
-                Icon { name: "person"; size: 26; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                // The count is drawn at the option's own size: beside the text, never louder than it.
+                Icon { name: "person"; size: tile.pixelSize * 0.85; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                 QvText {
                     Accessible.ignored: true
                     id: countText
                     role: Theme.TitleLarge
+                    size: tile.pixelSize / Theme.textFactor
                     weight: Font.Bold
                     text: String(tile.count)
                     color: "white"

@@ -80,10 +80,11 @@ Item {
                 x: 16
                 width: parent.width - 32
                 spacing: 12
+                // On the name's line, whatever their sizes.
                 QvText {
                     id: rank
                     width: 56 * slide.grow
-                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.baseline: rankName.baseline
                     role: Theme.HeadlineSmall
                     size: 25 * slide.grow
                     color: Theme.stageMuted
@@ -96,6 +97,7 @@ Item {
                     diameter: 34 * slide.grow
                 }
                 QvText {
+                    id: rankName
                     objectName: "show.rankRow.name"
                     width: parent.width - rank.width - medal.width - points.width - 3 * parent.spacing
                     anchors.verticalCenter: parent.verticalCenter
