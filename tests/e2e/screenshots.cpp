@@ -1,8 +1,9 @@
 // Saves pictures of the real screens against the demo backend, for the README: the sign-in screen, both
 // home tabs, the settings dialog, the audience picker, the run stage (lobby, questions, reveal, locked,
 // cancelled), and a past run's result screen, report message, results show and leaderboard, at 1440x900 and
-// at 1024x640 with text at 175 %. Run under a display (xvfb-run), see scripts/screenshots. Scene names after
-// the folder limit the pictures saved to those scenes (e.g. "picker-whole stage-lobby").
+// at 1024x640 with text at 175 %; and at 2560x1440 a question, a revealed question and the finished show.
+// Run under a display (xvfb-run), see scripts/screenshots. Scene names after the folder limit the pictures
+// saved to those scenes (e.g. "picker-whole stage-lobby").
 #include "appdriver.h"
 #include "fakeplatform.h"
 #include "demosession.h"
@@ -37,6 +38,13 @@ QStringList &onlyScenes()
     return scenes;
 }
 
+// Scenes the current window size saves; empty saves every scene.
+QStringList &sizeScenes()
+{
+    static QStringList scenes;
+    return scenes;
+}
+
 bool waitFor(const std::function<bool()> &condition)
 {
     return QTest::qWaitFor(condition, 15000);
@@ -49,6 +57,8 @@ bool save(AppDriver &app, const QString &path)
         return file.endsWith(u'-' + only + QStringLiteral(".png"));
     };
     if (!onlyScenes().isEmpty() && std::none_of(onlyScenes().begin(), onlyScenes().end(), named))
+        return true;
+    if (!sizeScenes().isEmpty() && std::none_of(sizeScenes().begin(), sizeScenes().end(), named))
         return true;
     // Let animations (dialog fade, spinners) settle before the picture.
     QTest::qWait(700);
@@ -245,22 +255,42 @@ bool shootLobby(const QString &folder, const QString &prefix, QSize size, double
     return ok;
 }
 
-// One run through the test of every question type: a question in its last seconds, locked, a multiple-answer
-// question revealed with who answered, a number question revealed, and the cancelled end.
+// Waits until most of the class has answered the open question, or its time is nearly up: a reveal then shows
+// the spread of a real class rather than an empty one.
+void waitForAnswers(qv::demo::LiveRun *run, int index)
+{
+    if (!run)
+        return;
+    (void)QTest::qWaitFor(
+        [&] { return run->answers.value(index).size() >= run->joined.size() * 4 / 5; }, 20000);
+}
+
+// One run through the test of every question type, the class joining and answering at the demo's own pace: a
+// question in its last seconds, locked, a multiple-answer question revealed with who answered, a number
+// question revealed, and the cancelled end.
 bool shootQuestions(const QString &folder, const QString &prefix, QSize size, double textScale,
                     qv::demo::DemoBackend &backend)
 {
     std::unique_ptr<AppDriver> holder;
     AppDriver &app = *stageApp(backend, size, textScale, holder);
-    openRun(app, QStringLiteral("lt-motion"));
+    const qv::LiveTestSession session = openRun(app, QStringLiteral("lt-motion"));
     bool ok = waitFor([&] { return app.shows("lobby.start"); });
+    qv::demo::LiveRun *run = backend.engine().run(session.id);
+    // Most of the class is in before the first question (some join only when invited again).
+    (void)QTest::qWaitFor([&] { return run && run->joined.size() >= run->invited.size() * 3 / 4; }, 15000);
     QTest::qWait(500);
 
-    // Question 1: the ring in its last five seconds (questions last 6 s on this backend).
+    // Question 1: the ring in its last five seconds.
     app.click(QStringLiteral("lobby.start"));
     ok = ok && waitFor([&] { return app.shows("question.lock"); });
-    QTest::qWait(1200);
+    ok = ok && QTest::qWaitFor(
+                   [&] {
+                       const QString left = app.text(QStringLiteral("question.timer"));
+                       return !left.isEmpty() && left.toInt() <= 4;
+                   },
+                   25000);
     ok = ok && save(app, folder + "/" + prefix + "-stage-question.png");
+    waitForAnswers(run, 0);
     app.click(QStringLiteral("question.reveal"));
     ok = ok && waitFor([&] { return app.shows("question.next"); });
 
@@ -269,7 +299,7 @@ bool shootQuestions(const QString &folder, const QString &prefix, QSize size, do
     ok = ok && waitFor([&] {
              return questionLabel(app).startsWith(QStringLiteral("Question 2")) && app.shows("question.lock");
          });
-    QTest::qWait(300);
+    waitForAnswers(run, 1);
     app.click(QStringLiteral("question.lock"));
     ok = ok && waitFor([&] { return app.shows("question.locked"); });
     ok = ok && save(app, folder + "/" + prefix + "-stage-locked.png");
@@ -284,7 +314,7 @@ bool shootQuestions(const QString &folder, const QString &prefix, QSize size, do
                  return questionLabel(app).startsWith(QStringLiteral("Question %1").arg(number)) &&
                         app.shows("question.reveal");
              });
-        QTest::qWait(300);
+        waitForAnswers(run, number - 1);
         app.click(QStringLiteral("question.reveal"));
         ok = ok && waitFor([&] { return app.shows("question.next"); });
     }
@@ -323,10 +353,10 @@ int main(int argc, char *argv[])
     }
     FakePlatform::install();
 
-    // The stage's pictures need a class that answers at once but questions that last a few seconds, and a
-    // class that does not join by itself.
+    // The stage's pictures need a class at the demo's own pace (joining over a few seconds, answering over
+    // the question's time, so points differ), and a class that does not join by itself.
     qv::demo::DemoOptions stageOptions = options;
-    stageOptions.timeScale = 0.3;
+    stageOptions.pace = 1;
     qv::demo::DemoBackend stageBackend(stageOptions);
     qv::demo::DemoOptions slowOptions = options;
     slowOptions.pace = 100000;
@@ -348,19 +378,27 @@ int main(int argc, char *argv[])
                              std::any_of(onlyScenes().begin(), onlyScenes().end(),
                                          [](const QString &scene) { return !scene.startsWith(u"stage-"); });
     bool ok = true;
-    const QList<std::tuple<QString, QSize, double>> sizes{
-        {QStringLiteral("1440x900"), QSize(1440, 900), 1.0},
-        {QStringLiteral("1024x640-text175"), QSize(1024, 640), 1.75}};
-    for (const auto &[prefix, size, textScale] : sizes) {
+    // A large panel gets the stage's fullest scenes and the finished show.
+    const QList<std::tuple<QString, QSize, double, QStringList>> sizes{
+        {QStringLiteral("1440x900"), QSize(1440, 900), 1.0, {}},
+        {QStringLiteral("1024x640-text175"), QSize(1024, 640), 1.75, {}},
+        {QStringLiteral("2560x1440"), QSize(2560, 1440), 1.0,
+         {QStringLiteral("stage-question"), QStringLiteral("stage-multi-revealed"), QStringLiteral("show-done")}}};
+    for (const auto &[prefix, size, textScale, scenes] : sizes) {
+        sizeScenes() = scenes;
+        const bool everyScene = scenes.isEmpty();
         if (wantsOthers) {
-            ok = shoot(folder, prefix, size, textScale, backend) && ok;
+            if (everyScene)
+                ok = shoot(folder, prefix, size, textScale, backend) && ok;
             ok = shootResults(folder, prefix, size, textScale, backend) && ok;
             static const QString oneRun = oneStudentRun(oneClass);
-            ok =
-                !oneRun.isEmpty() && shootOneStudent(folder, prefix, size, textScale, oneClass, oneRun) && ok;
+            if (everyScene)
+                ok = !oneRun.isEmpty() && shootOneStudent(folder, prefix, size, textScale, oneClass, oneRun) &&
+                     ok;
         }
         if (wantsStage) {
-            ok = shootLobby(folder, prefix, size, textScale, slowClass) && ok;
+            if (everyScene)
+                ok = shootLobby(folder, prefix, size, textScale, slowClass) && ok;
             ok = shootQuestions(folder, prefix, size, textScale, stageBackend) && ok;
         }
     }
