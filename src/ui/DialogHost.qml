@@ -45,10 +45,15 @@ Item {
                 return
             }
             host.dialogs = host.dialogs.concat([dialog])
+            // The keyboard goes back where it was once the dialog has gone (the popup leaves it on the
+            // window's root), so the stage's clicker keys work again without a click.
+            const focusedBefore = host.Window.activeFocusItem
             dialog.answered.connect(value => {
                 host.dialogs = host.dialogs.filter(d => d !== dialog)
                 Dialogs.answer(id, value)
                 dialog.destroy()
+                if (focusedBefore && host.dialogs.length === 0)
+                    focusedBefore.forceActiveFocus()
             })
             dialog.open()
         }

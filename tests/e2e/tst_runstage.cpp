@@ -538,8 +538,16 @@ private slots:
             QCOMPARE(run->current, current);
             QVERIFY(app->shows(inQuestion ? "question.view" : "lobby.view"));
             // The stage's next step goes on as before; a command sent on "Keep going" would have reached the
-            // hub ahead of it.
-            app->click(inQuestion ? "question.lock" : "lobby.start");
+            // hub ahead of it. In the lobby it is taken by key: the stage has the keyboard again once the
+            // dialog has gone, as the clicker needs.
+            if (inQuestion) {
+                app->click("question.lock");
+            } else {
+                const QObject *stage = app->find("run.screen")->findChild<QObject *>("run.stageModel");
+                QVERIFY(stage);
+                QVERIFY(QTest::qWaitFor([&] { return !stage->property("asking").toBool(); }, 5000));
+                app->key(Qt::Key_PageDown);
+            }
             if (nobody)
                 answer(*app, true); // "Start anyway"
             QVERIFY(QTest::qWaitFor([&] { return m_invoked.size() > before; }, 10000));

@@ -21,6 +21,7 @@ Stage {
 
     RunStageModel {
         id: stage
+        objectName: "run.stageModel"
         controller: held.object
         sounds: App.sounds
         dialogs: Dialogs
