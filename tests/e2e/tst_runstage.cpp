@@ -70,20 +70,17 @@ QString chipKey(const QString &text)
     return (dot >= 0 ? text.left(dot) : text) + QStringLiteral("|0");
 }
 
-// The who-answered panel as drawn: each group's label with its chips (chipKey, sorted).
+// The who-answered panel as shown: each group's label with its chips (chipKey, sorted).
 QMap<QString, QStringList> drawnGroups(AppDriver &app)
 {
     QMap<QString, QStringList> groups;
     for (QQuickItem *group : app.findAll(QStringLiteral("whoAnswered.group."))) {
         QQuickItem *label = AppDriver::findBelow(group, QStringLiteral("whoAnswered.label"));
+        // The group's chips as its flow lists them: only those in view are made, so the flow's rows are counted.
         QStringList chips;
-        for (QQuickItem *part : group->childItems()) {
-            if (!part->inherits("QQuickFlow"))
-                continue;
-            for (QQuickItem *chip : part->childItems()) {
-                if (!chip->childItems().isEmpty())
-                    chips << chipKey(chip->childItems().constFirst()->property("text").toString());
-            }
+        if (QQuickItem *flow = AppDriver::findBelow(group, QStringLiteral("whoAnswered.chips"))) {
+            for (const QString &text : flow->property("names").toStringList())
+                chips << chipKey(text);
         }
         chips.sort();
         groups.insert(label ? label->property("text").toString() : QString(), chips);
@@ -132,6 +129,14 @@ QMap<QString, QStringList> sentGroups(const demo::DemoQuestion &question, const 
     for (QStringList &chips : groups)
         chips.sort();
     return groups;
+}
+
+// The lobby's joined names as its chip flow lists them, newest first: only the chips in view are made, so the
+// flow's rows are what is counted.
+QStringList joinedNames(AppDriver &app)
+{
+    QQuickItem *flow = app.find(QStringLiteral("lobby.joinedFlow"));
+    return flow ? flow->property("names").toStringList() : QStringList();
 }
 
 // Any showing item below `root` whose text or label reads `text`.
@@ -303,7 +308,7 @@ private slots:
         QVERIFY(waitShows(*app, "lobby.view"));
         const demo::LiveRun *run = backendRun(session.id);
         QVERIFY(QTest::qWaitFor([&] { return run->joined.size() >= 4; }, 10000));
-        QVERIFY(QTest::qWaitFor([&] { return app->findAll("j-").size() == run->joined.size(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return joinedNames(*app).size() == run->joined.size(); }, 10000));
         QVERIFY(app->shows("j-" + m_backend->world().students.value(run->joined.first()).name));
         const QString everyone = QString::number(run->joined.size());
         QCOMPARE(app->text("stage.title"), session.title);
@@ -426,7 +431,8 @@ private slots:
         const demo::LiveRun *run = backendRun(session.id);
         QVERIFY(QTest::qWaitFor([&] { return run->joined.contains(twins.at(0)) && run->joined.contains(twins.at(1)); },
                                 10000));
-        QVERIFY(QTest::qWaitFor([&] { return app->findAll("j-").size() == run->joined.size(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return joinedNames(*app).size() == run->joined.size(); }, 10000));
+        QCOMPARE(joinedNames(*app).count(twice), 2);
         QCOMPARE(app->findAll("j-" + twice).size(), 2);
 
         QTest::qWait(400);
@@ -436,10 +442,12 @@ private slots:
         revealAndWait(*app);
         QVERIFY(app->shows("whoAnswered.panel"));
         const auto named = [&] {
-            const QList<QQuickItem *> chips = app->findAll("whoAnswered.chip");
-            return std::count_if(chips.begin(), chips.end(), [&](QQuickItem *chip) {
-                return chip->property("text").toString().startsWith(twice);
-            });
+            qsizetype n = 0;
+            for (QQuickItem *flow : app->findAll("whoAnswered.chips")) {
+                const QStringList texts = flow->property("names").toStringList();
+                n += std::count_if(texts.begin(), texts.end(), [&](const QString &t) { return t.startsWith(twice); });
+            }
+            return n;
         };
         QTRY_COMPARE_WITH_TIMEOUT(named(), 2, 5000);
     }
@@ -456,7 +464,7 @@ private slots:
         app->click("batches.open");
 
         QVERIFY(waitShows(*app, "lobby.view"));
-        QVERIFY(QTest::qWaitFor([&] { return !app->findAll("j-").isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !joinedNames(*app).isEmpty(); }, 10000));
         QCOMPARE(app->text("stage.title"), "Science Olympiad Warm-up");
         QVERIFY(waitShows(*app, "auto.status")); // this test runs by itself after the answers
     }
@@ -817,8 +825,8 @@ private slots:
         const LiveTestSession session = openNewRun(*app, everyType);
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return !app->findAll("j-").isEmpty() &&
-                       app->findAll("j-").size() == backendRun(session.id)->joined.size();
+                return !joinedNames(*app).isEmpty() &&
+                       joinedNames(*app).size() == backendRun(session.id)->joined.size();
             },
             10000));
         QVERIFY(waitStageSettled(*app));

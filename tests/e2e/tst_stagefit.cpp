@@ -462,7 +462,13 @@ private slots:
         if (run()->joined.size() < 1000) {
             run()->setJoined(run()->invited.first(999));
             QVERIFY(m_backend->engine().join(m_runId, run()->invited.at(999)));
-            QVERIFY(QTest::qWaitFor([&] { return m_app->findAll("j-").size() == 1000; }, 30000));
+            // Only the chips in view are made: the flow's rows are what is counted.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    QQuickItem *flow = m_app->find("lobby.joinedFlow");
+                    return flow && flow->property("count").toInt() == 1000;
+                },
+                30000));
         }
         setLook(size, scale);
 

@@ -199,22 +199,23 @@ Item {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: StageScrollBar {}
-                Flow {
+                // Only the chips in view exist: a class of a thousand is not made, laid out and drawn in
+                // full at every arrival.
+                ChipFlow {
                     id: joinedFlow
+                    objectName: "lobby.joinedFlow"
                     width: joinedScroll.width - 12
                     spacing: 10
-                    Repeater {
-                        model: joinedModel
-                        // The name comes from the model's role, so the chip stays with its student.
-                        delegate: NameChip {
-                            objectName: "j-" + name
-                            joined: true
-                            // Chips scrolled out of sight are not drawn: a class of a thousand would
-                            // otherwise be painted in full every frame. (Hidden by opacity, so the Flow
-                            // still lays them out.)
-                            opacity: y + height >= joinedScroll.contentY
-                                     && y <= joinedScroll.contentY + joinedScroll.height ? 1 : 0
-                        }
+                    viewTop: joinedScroll.contentY
+                    viewHeight: joinedScroll.height
+                    textFactor: Theme.textFactor
+                    // Keyed by name and occurrence, so a chip stays with its student.
+                    model: joinedModel
+                    delegate: NameChip {
+                        required property bool arrived
+                        objectName: "j-" + name
+                        joined: true
+                        animateEntrance: arrived
                     }
                 }
             }
@@ -236,6 +237,7 @@ Item {
                 color: Theme.stageMuted
             }
             Flickable {
+                id: notJoinedScroll
                 objectName: "lobby.notJoinedNames"
                 width: parent.width
                 height: Math.min(96, notJoinedFlow.implicitHeight)
@@ -243,17 +245,18 @@ Item {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: StageScrollBar {}
-                Flow {
+                ChipFlow {
                     id: notJoinedFlow
+                    objectName: "lobby.notJoinedFlow"
                     width: parent.width - 12
                     spacing: 8
-                    Repeater {
-                        model: facts.notJoinedNames
-                        delegate: NameChip {
-                            required property string modelData
-                            name: modelData
-                            joined: false
-                        }
+                    viewTop: notJoinedScroll.contentY
+                    viewHeight: notJoinedScroll.height
+                    textFactor: Theme.textFactor
+                    model: facts.notJoinedNames
+                    delegate: NameChip {
+                        required property bool arrived
+                        joined: false
                     }
                 }
             }

@@ -45,15 +45,17 @@ Item {
     }
 
     // Runs once per delegate: a chip that stays in the list keeps its delegate and never pops in again.
+    // Animators: run by the scene graph itself, so the many chips popping in while a class joins do not make
+    // the rest of the screen wait for them each frame.
     ParallelAnimation {
         id: entrance
-        NumberAnimation {
-            target: body; property: "scale"; from: 0; to: 1; duration: 420
+        ScaleAnimator {
+            target: body; from: 0; to: 1; duration: 420
             easing.type: Easing.OutBack
         }
-        NumberAnimation {
+        OpacityAnimator {
             // The opacity follows the same curve, held within 0 to 1 while the scale overshoots.
-            target: body; property: "opacity"; from: 0; to: 1; duration: 420
+            target: body; from: 0; to: 1; duration: 420
             easing.type: Easing.OutCubic
         }
     }

@@ -35,8 +35,8 @@ StagePanel {
         clip: true
         spacing: 18
         boundsBehavior: Flickable.StopAtBounds
-        // A handful of groups, some with hundreds of chips: made once at the reveal and kept, so scrolling
-        // through them never builds a group again.
+        // A handful of groups, made once at the reveal and kept, so scrolling never builds a group again; their
+        // chips come and go with the view.
         cacheBuffer: 100000
         model: panel.groups
         ScrollBar.vertical: StageScrollBar {}
@@ -86,38 +86,40 @@ StagePanel {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            Flow {
+            // Only the chips in the list's view exist: a group of hundreds is not made and drawn in full.
+            ChipFlow {
                 id: chips
+                objectName: "whoAnswered.chips"
                 visible: group.modelData.count > 0
                 width: parent.width
                 spacing: 8
-                Repeater {
-                    model: group.modelData.chips
-                    delegate: Rectangle {
-                        required property string modelData
-                        // Not drawn while scrolled out of sight (hidden by opacity, so the Flow still
-                        // lays it out).
-                        readonly property real topInList: group.y + chips.y + y
-                        opacity: topInList + height >= list.contentY && topInList <= list.contentY + list.height ? 1 : 0
-                        width: Math.min(chipText.implicitWidth + 24, group.width)
-                        height: chipText.implicitHeight + 10
-                        radius: height / 2
-                        color: Qt.rgba(group.modelData.color.r, group.modelData.color.g,
-                                       group.modelData.color.b, 0.14)
-                        QvText {
-                            id: chipText
-                            objectName: "whoAnswered.chip"
-                            anchors.centerIn: parent
-                            width: Math.min(implicitWidth, parent.width - 24)
-                            role: Theme.BodyMedium
-                            weight: Font.DemiBold
-                            text: parent.modelData
-                            color: Theme.stageText
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                        }
+                // The list's view, in this flow's coordinates.
+                viewTop: list.contentY - group.y - y
+                viewHeight: list.height
+                textFactor: Theme.textFactor
+                model: group.modelData.chips
+                delegate: Rectangle {
+                    required property string name
+                    required property bool arrived
+                    implicitWidth: chipText.implicitWidth + 24
+                    implicitHeight: chipText.implicitHeight + 10
+                    width: Math.min(implicitWidth, group.width)
+                    radius: height / 2
+                    color: Qt.rgba(group.modelData.color.r, group.modelData.color.g,
+                                   group.modelData.color.b, 0.14)
+                    QvText {
+                        id: chipText
+                        objectName: "whoAnswered.chip"
+                        anchors.centerIn: parent
+                        width: Math.min(implicitWidth, parent.width - 24)
+                        role: Theme.BodyMedium
+                        weight: Font.DemiBold
+                        text: parent.name
+                        color: Theme.stageText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                     }
                 }
             }

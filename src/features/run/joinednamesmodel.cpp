@@ -79,12 +79,14 @@ QVariant JoinedNamesModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == NameRole || role == Qt::DisplayRole)
         return m_rows.at(index.row());
+    if (role == KeyRole)
+        return m_keys.at(index.row());
     return {};
 }
 
 QHash<int, QByteArray> JoinedNamesModel::roleNames() const
 {
-    return {{NameRole, "name"}};
+    return {{NameRole, "name"}, {KeyRole, "key"}};
 }
 
 } // namespace qv

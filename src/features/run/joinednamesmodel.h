@@ -19,7 +19,8 @@ class JoinedNamesModel : public QAbstractListModel {
     Q_PROPERTY(int count READ rowCount NOTIFY joinedNamesChanged)
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1 };
+    // The name, and the key that tells two students of one name apart.
+    enum Role { NameRole = Qt::UserRole + 1, KeyRole };
 
     using QAbstractListModel::QAbstractListModel;
 
