@@ -1,8 +1,8 @@
 // Frame times of the run screen at 1440x900 as a class sees it (the stage bar with the auto status, the
 // cross-fade between views), hosting one run over a scripted live test hub: the lobby filling with 1,000 of
 // 1,200 invited at 50 a second, the fade to the first question, the question counting down through its last
-// five seconds while the answers come in, and the revealed question with 1,000 in who answered, scrolled
-// through. Every scene beside a bare window and an empty stage in the same window and run, for a run with the
+// five seconds while the answers come in, and the revealed question with 1,000 in who answered, held still and
+// scrolled through. Every scene beside a bare window and an empty stage in the same window and run, for a run with the
 // start-up heap layout and one without it; the memory of the lobby with 1,000 joined and 200 not is noted.
 #include "framemeter.h"
 #include "heapruns.h"
@@ -218,6 +218,8 @@ int main(int argc, char *argv[])
         return 1;
     QQuickItem *list = host.find(QStringLiteral("whoAnswered.list"));
     QTest::qWait(500);
+    rows.append({"revealed, 1,000 in who answered", meter.measure(seconds * 1000)});
+    meter.saveShot(QString::fromUtf8(rows.constLast().name));
     rows.append({"revealed, 1,000 in who answered, scrolled", meter.measure(seconds * 1000, [&](qint64 elapsed) {
                      // Down the list and back, as a teacher looking through it would.
                      const qreal range =
