@@ -39,28 +39,54 @@ Item {
 
     readonly property real cellWidth: (width - (layout.columns - 1) * layout.spacing) / layout.columns
 
-    // Counted, not listed: a new tiles list (every state change) updates the tiles in place, so the reveal
-    // animates instead of making new tiles.
-    Repeater {
-        model: grid.tiles.length
-        OptionTile {
-            required property int index
-            readonly property var modelData: grid.tiles[index] ?? ({})
-            x: (index % layout.columns) * (grid.cellWidth + layout.spacing)
-            y: Math.floor(index / layout.columns) * (layout.rowHeight + layout.spacing)
-            width: grid.cellWidth
-            height: layout.rowHeight
-            position: index
-            letter: modelData.letter ?? ""
-            text: modelData.text ?? ""
-            optionColor: modelData.color ?? Theme.optionColor(index)
-            look: modelData.look ?? QuestionModel.TileLook.Plain
-            count: modelData.count ?? 0
-            pixelSize: grid.pixelSize
-            badgeSize: grid.badgeSize
-            countWidth: grid.countChipWidth
-            padding: grid.padding
-            badgeGap: grid.badgeGap
+    // Every tile holds its look (a question up, a revealed one): nothing in the grid changes from frame to frame.
+    readonly property bool still: {
+        if (tileRepeater.count === 0)
+            return false
+        for (let i = 0; i < tileRepeater.count; ++i) {
+            const tile = tileRepeater.itemAt(i) as OptionTile
+            if (!tile || !tile.still)
+                return false
+        }
+        return true
+    }
+
+    // The tiles, and the glow of the right ones that reaches past the grid's edges. While the grid is still it is
+    // drawn from a picture of this: one quad in the frames the countdown and a scrolled "who answered" ask for.
+    Item {
+        id: picture
+        // As far as a right tile's glow reaches.
+        readonly property real margin: 30
+        x: -margin
+        y: -margin
+        width: grid.width + 2 * margin
+        height: grid.height + 2 * margin
+        layer.enabled: grid.still
+
+        // Counted, not listed: a new tiles list (every state change) updates the tiles in place, so the reveal
+        // animates instead of making new tiles.
+        Repeater {
+            id: tileRepeater
+            model: grid.tiles.length
+            OptionTile {
+                required property int index
+                readonly property var modelData: grid.tiles[index] ?? ({})
+                x: picture.margin + (index % layout.columns) * (grid.cellWidth + layout.spacing)
+                y: picture.margin + Math.floor(index / layout.columns) * (layout.rowHeight + layout.spacing)
+                width: grid.cellWidth
+                height: layout.rowHeight
+                position: index
+                letter: modelData.letter ?? ""
+                text: modelData.text ?? ""
+                optionColor: modelData.color ?? Theme.optionColor(index)
+                look: modelData.look ?? QuestionModel.TileLook.Plain
+                count: modelData.count ?? 0
+                pixelSize: grid.pixelSize
+                badgeSize: grid.badgeSize
+                countWidth: grid.countChipWidth
+                padding: grid.padding
+                badgeGap: grid.badgeGap
+            }
         }
     }
 }

@@ -24,13 +24,20 @@ Item {
 
     readonly property bool revealed: look !== QuestionModel.TileLook.Plain
     readonly property bool isRight: look === QuestionModel.TileLook.Right
+    // What the fill and the content turn to for the look; they get there over 450 ms.
+    readonly property color fillColor: look === QuestionModel.TileLook.Right ? Theme.correctGreen
+                                     : look === QuestionModel.TileLook.Wrong ? Theme.stagePanelDark
+                                     : optionColor
+    readonly property real contentOpacity: look === QuestionModel.TileLook.Wrong ? 0.55 : 1
+    // The look has been reached: the tile draws the same from frame to frame.
+    readonly property bool still: Qt.colorEqual(fill.color, fillColor) && content.opacity === contentOpacity
 
     objectName: "option." + position
     Accessible.role: Accessible.StaticText
     Accessible.name: letter + ". " + text + (revealed ? (isRight ? " ✓ " : " ") + count : "")
 
-    // The glow of a right answer: soft rings of green around the tile (plain drawing, so every renderer
-    // shows it).
+    // The glow of a right answer: soft rings of green around the tile, reaching 30 px past it (plain drawing, so
+    // every renderer shows it).
     Repeater {
         model: tile.isRight ? 6 : 0
         Rectangle {
@@ -49,9 +56,7 @@ Item {
         id: fill
         anchors.fill: parent
         radius: 22
-        color: tile.look === QuestionModel.TileLook.Right ? Theme.correctGreen
-             : tile.look === QuestionModel.TileLook.Wrong ? Theme.stagePanelDark
-             : tile.optionColor
+        color: tile.fillColor
         border.width: tile.isRight ? 4 : 1
         border.color: tile.isRight ? "white"
                     : tile.look === QuestionModel.TileLook.Wrong ? Qt.rgba(1, 1, 1, 0.08)
@@ -65,7 +70,7 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: tile.padding
         anchors.rightMargin: tile.padding
-        opacity: tile.look === QuestionModel.TileLook.Wrong ? 0.55 : 1
+        opacity: tile.contentOpacity
         Behavior on opacity { NumberAnimation { duration: 450; easing.type: Easing.OutCubic } }
 
         Rectangle {

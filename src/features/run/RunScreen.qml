@@ -114,8 +114,13 @@ Stage {
         function follow() {
             const before = turns.current
             layerAt(turns.show(stage.fadeKey)).sourceComponent = componentFor(stage.body)
-            if (turns.current !== before)
+            if (turns.current !== before) {
+                if (before >= 0) {
+                    leaving.fading = layerAt(before)
+                    leaving.scheduleUpdate()
+                }
                 fadeEnd.restart()
+            }
         }
 
         Connections {
@@ -128,6 +133,7 @@ Stage {
             id: fadeEnd
             interval: 360
             onTriggered: {
+                leaving.fading = null
                 const gone = turns.finishFade()
                 if (gone >= 0)
                     bodyArea.layerAt(gone).sourceComponent = null
@@ -153,6 +159,21 @@ Stage {
             visible: opacity > 0
             enabled: turns.current === 1
             Behavior on opacity { NumberAnimation { duration: 350 } }
+        }
+
+        // The view fading out no longer changes for the class: it is drawn from a picture taken as its fade
+        // begins, so a fade draws one picture and the new view, not two whole views.
+        ShaderEffectSource {
+            id: leaving
+            objectName: "run.leaving"
+            // The layer fading out, or null.
+            property Loader fading: null
+            anchors.fill: parent
+            sourceItem: fading ? fading.item as Item : null
+            live: false
+            hideSource: true
+            visible: sourceItem !== null
+            opacity: fading ? fading.opacity : 0
         }
     }
 
