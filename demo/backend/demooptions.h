@@ -23,8 +23,9 @@ struct DemoOptions {
     double timeScale = 1.0;
     int classSize = 24;
     QString apikey = QStringLiteral("qv_publishable_demo_key_0000000000000000000000");
-    // Timings and limits of the live test hub; tests shorten the keep-alive (not on the command line).
-    SignalrHubOptions hubOptions;
+    // Timings and limits of the live test hub; tests shorten the keep-alive (not on the command line). Its
+    // initializer lets a designated list name only the options it changes.
+    SignalrHubOptions hubOptions{};
 
     static constexpr int maxClassSize = 1000;
 

@@ -3,6 +3,7 @@
 #include "appdriver.h"
 #include "demosession.h"
 #include "fakeplatform.h"
+#include "support/downloadsfolder.h"
 
 #include "core/appconfig.h"
 #include "core/platform/platform.h"
@@ -16,10 +17,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qv;
+using qv::test::DownloadsFolder;
 
 namespace {
 
@@ -32,8 +33,7 @@ private:
     std::unique_ptr<demo::DemoBackend> m_backend;
     RecordingAudio *m_audio = nullptr;
     RecordingOpener *m_opener = nullptr;
-    QTemporaryDir m_home;
-    QString m_downloads;
+    DownloadsFolder m_downloads;
 
     std::unique_ptr<AppDriver> signedInApp(QSize size = QSize(1440, 900))
     {
@@ -71,21 +71,8 @@ private:
         return engine.run(id)->status == demo::LiveRun::Status::Finished ? id : QString();
     }
 
-    QStringList downloadedFiles() const { return QDir(m_downloads).entryList(QDir::Files); }
-
 private slots:
-    void initTestCase()
-    {
-        // The downloads folder the program finds, as the desktop names it.
-        QVERIFY(m_home.isValid());
-        m_downloads = m_home.path() + "/Downloads here";
-        QDir().mkpath(m_home.path() + "/config");
-        QFile dirs(m_home.path() + "/config/user-dirs.dirs");
-        QVERIFY(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOWNLOAD_DIR=\"" + QFile::encodeName(m_downloads) + "\"\n");
-        dirs.close();
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + "/config"));
-    }
+    void initTestCase() { QVERIFY(m_downloads.install(QStringLiteral("Downloads here"))); }
 
     void init()
     {
@@ -98,7 +85,7 @@ private slots:
         const FakePlatform fakes = FakePlatform::install();
         m_audio = fakes.audio;
         m_opener = fakes.opener;
-        QDir(m_downloads).removeRecursively();
+        m_downloads.clear();
     }
 
     void cleanup()
@@ -152,10 +139,10 @@ private slots:
         };
         const QString early = named(QDateTime::currentDateTime());
         app->click("result.download");
-        QTRY_COMPARE_WITH_TIMEOUT(downloadedFiles().size(), 1, 10000);
-        const QString name = downloadedFiles().constFirst();
+        QTRY_COMPARE_WITH_TIMEOUT(m_downloads.files().size(), 1, 10000);
+        const QString name = m_downloads.files().constFirst();
         QVERIFY2(name == early || name == named(QDateTime::currentDateTime()), qPrintable(name));
-        const QString path = m_downloads + '/' + name;
+        const QString path = m_downloads.path() + '/' + name;
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), m_backend->engine().run("run-1003")->reportCsv());
@@ -182,7 +169,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(app->text("toast.text"), "The report could not be downloaded (HTTP 404).",
                                   10000);
         QVERIFY(!app->shows("toast.action"));
-        QVERIFY(downloadedFiles().isEmpty());
+        QVERIFY(m_downloads.files().isEmpty());
     }
 
     void pastResultsOpenAResultThatReplaysItsShow()

@@ -205,6 +205,27 @@ private:
         return session;
     }
 
+    struct OpenLobby {
+        std::unique_ptr<AppDriver> app; // null when the lobby did not come to rest with its start button
+        LiveTestSession session;
+    };
+
+    // A class of one and a backend whose "Reveal" answers only once `gate` opens, with a signed-in app on
+    // a new run's lobby, its views at rest: the run-up to a reveal that is still under way.
+    OpenLobby lobbyWithRevealsHeld(QFuture<void> gate)
+    {
+        startBackend(0, 1);
+        demo::RunEngine *engine = &m_backend->engine();
+        m_backend->hub().addAsyncMethod("Reveal", [engine, gate](SignalrHubCall call) {
+            return heldReveal(engine, gate, std::move(call));
+        });
+        OpenLobby lobby{signedInApp(), {}};
+        lobby.session = openNewRun(*lobby.app, everyType);
+        if (!waitShows(*lobby.app, "lobby.start") || !waitStageSettled(*lobby.app))
+            lobby.app.reset();
+        return lobby;
+    }
+
     demo::LiveRun *backendRun(const QString &id) { return m_backend->engine().run(id); }
 
     static bool waitShows(AppDriver &app, const QString &name, int ms = 10000)
@@ -640,17 +661,10 @@ private slots:
 
     void aCancelConfirmedWhileARevealIsUnderWayStillCancels()
     {
-        startBackend(0, 1);
         QPromise<void> gate;
         gate.start();
-        demo::RunEngine *engine = &m_backend->engine();
-        m_backend->hub().addAsyncMethod("Reveal", [engine, future = gate.future()](SignalrHubCall call) {
-            return heldReveal(engine, future, std::move(call));
-        });
-        auto app = signedInApp();
-        const LiveTestSession session = openNewRun(*app, everyType);
-        QVERIFY(waitShows(*app, "lobby.start"));
-        QVERIFY(waitStageSettled(*app));
+        const auto [app, session] = lobbyWithRevealsHeld(gate.future());
+        QVERIFY2(app, "the new run's lobby did not come to rest with its start button");
         app->click("lobby.start");
         QVERIFY(waitShows(*app, "question.reveal"));
         QVERIFY(waitStageSettled(*app));
@@ -675,17 +689,10 @@ private slots:
     // While a command is under way the forward keys wait: none sends a second one.
     void theClickerWaitsWhileACommandIsUnderWay()
     {
-        startBackend(0, 1);
         QPromise<void> gate;
         gate.start();
-        demo::RunEngine *engine = &m_backend->engine();
-        m_backend->hub().addAsyncMethod("Reveal", [engine, future = gate.future()](SignalrHubCall call) {
-            return heldReveal(engine, future, std::move(call));
-        });
-        auto app = signedInApp();
-        const LiveTestSession session = openNewRun(*app, everyType);
-        QVERIFY(waitShows(*app, "lobby.start"));
-        QVERIFY(waitStageSettled(*app));
+        const auto [app, session] = lobbyWithRevealsHeld(gate.future());
+        QVERIFY2(app, "the new run's lobby did not come to rest with its start button");
         app->key(Qt::Key_PageDown);
         QVERIFY(waitShows(*app, "question.reveal"));
 

@@ -44,17 +44,21 @@ class TstDemoAuth : public QObject {
                            {{"apikey", DemoBackendClient::apiKey}});
     }
 
+    // A backend on a free port with these options, in place of the one running, and the client pointed at it.
+    bool startBackend(DemoOptions options, QString *error)
+    {
+        options.port = 0;
+        m_backend = std::make_unique<DemoBackend>(options);
+        const bool started = m_backend->start(error);
+        m_http.setBaseUrl(m_backend->baseUrl());
+        return started;
+    }
+
 private slots:
     void init()
     {
-        DemoOptions options;
-        options.port = 0;
-        options.classSize = 4;
-        options.tokenTtlSeconds = 600;
-        m_backend = std::make_unique<DemoBackend>(options);
         QString error;
-        QVERIFY2(m_backend->start(&error), qPrintable(error));
-        m_http.setBaseUrl(m_backend->baseUrl());
+        QVERIFY2(startBackend({.tokenTtlSeconds = 600, .classSize = 4}, &error), qPrintable(error));
     }
 
     void cleanup() { m_backend.reset(); }
@@ -204,13 +208,8 @@ private slots:
     // to can no longer be refreshed at all.
     void aReusedRefreshTokenEndsTheSignIn()
     {
-        DemoOptions options;
-        options.port = 0;
-        options.classSize = 4;
-        options.refreshReuseSeconds = 0;
-        m_backend = std::make_unique<DemoBackend>(options);
-        QVERIFY(m_backend->start());
-        m_http.setBaseUrl(m_backend->baseUrl());
+        QString error;
+        QVERIFY2(startBackend({.refreshReuseSeconds = 0, .classSize = 4}, &error), qPrintable(error));
 
         const QString r1 = m_http.signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword)
                                .json()
@@ -261,13 +260,8 @@ private slots:
     // the table does not grow with every refresh and sign-out; a live refresh token is kept.
     void usedAndSignedOutTokensAreForgotten()
     {
-        DemoOptions options;
-        options.port = 0;
-        options.classSize = 4;
-        options.tokenTtlSeconds = 1;
-        m_backend = std::make_unique<DemoBackend>(options);
-        QVERIFY(m_backend->start());
-        m_http.setBaseUrl(m_backend->baseUrl());
+        QString error;
+        QVERIFY2(startBackend({.tokenTtlSeconds = 1, .classSize = 4}, &error), qPrintable(error));
         const qsizetype before = m_backend->auth().keptTokenCount();
 
         const QString used = m_http.signIn(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword)
@@ -342,13 +336,8 @@ private slots:
                  QStringLiteral("AUTH_NOT_AUTHENTICATED"));
 
         // A backend whose tokens live one second.
-        DemoOptions options;
-        options.port = 0;
-        options.classSize = 2;
-        options.tokenTtlSeconds = 1;
-        m_backend = std::make_unique<DemoBackend>(options);
-        QVERIFY(m_backend->start());
-        m_http.setBaseUrl(m_backend->baseUrl());
+        QString error;
+        QVERIFY2(startBackend({.tokenTtlSeconds = 1, .classSize = 2}, &error), qPrintable(error));
         const QString shortLived =
             m_http.accessToken(QStringLiteral("teacher@demo.test"), DemoBackend::demoPassword);
         QTRY_COMPARE_WITH_TIMEOUT(m_http.graphql(shortLived, graphqlCompanies).errorCode(),

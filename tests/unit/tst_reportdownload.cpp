@@ -1,11 +1,11 @@
 #include "core/networkexception.h"
 #include "features/results/report/reportdownload.h"
+#include "support/downloadsfolder.h"
 #include "support/manualclock.h"
 #include "support/recordingdialoghost.h"
 #include "support/recordinglivetestapi.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace qv;
@@ -16,30 +16,17 @@ using namespace qv::test;
 class TestReportDownload : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    QString m_downloads;
+    DownloadsFolder m_downloads;
     RecordingLiveTestApi m_api;
     Dialogs m_dialogs;
     std::unique_ptr<RecordingDialogHost> m_host;
     std::unique_ptr<ReportDownload> m_report;
 
-    QStringList downloaded() const { return QDir(m_downloads).entryList(QDir::Files); }
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_home.isValid());
-        m_downloads = m_home.path() + "/Downloads";
-        QVERIFY(QDir().mkpath(m_home.path() + "/config"));
-        QFile dirs(m_home.path() + "/config/user-dirs.dirs");
-        QVERIFY(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOWNLOAD_DIR=\"" + QFile::encodeName(m_downloads) + "\"\n");
-        dirs.close();
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + "/config"));
-    }
+    void initTestCase() { QVERIFY(m_downloads.install(QStringLiteral("Downloads"))); }
     void init()
     {
-        QDir(m_downloads).removeRecursively();
+        m_downloads.clear();
         m_api.reportRequests.clear();
         m_api.reportFailure = {};
         m_host = std::make_unique<RecordingDialogHost>(&m_dialogs);
@@ -60,8 +47,8 @@ private slots:
         m_report->start(QStringLiteral("run-1"), QStringLiteral("Forces: unit 4"));
         QTRY_COMPARE(m_host->messages.size(), 1);
         QCOMPARE(m_api.reportRequests, QStringList{"run-1"});
-        QCOMPARE(downloaded(), QStringList{"live-test-Forces-unit-4-2025-03-14T0905.csv"});
-        const QString path = m_downloads + "/live-test-Forces-unit-4-2025-03-14T0905.csv";
+        QCOMPARE(m_downloads.files(), QStringList{"live-test-Forces-unit-4-2025-03-14T0905.csv"});
+        const QString path = m_downloads.path() + "/live-test-Forces-unit-4-2025-03-14T0905.csv";
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), m_api.report);
@@ -79,7 +66,7 @@ private slots:
         QTRY_COMPARE(m_host->toasts,
                      QStringList{"No connection to the server. Check the internet and try again."});
         QVERIFY(m_host->messages.isEmpty());
-        QVERIFY(downloaded().isEmpty());
+        QVERIFY(m_downloads.files().isEmpty());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "demosession.h"
 #include "fakeplatform.h"
 #include "proxyserver.h"
+#include "support/downloadsfolder.h"
 
 #include "api/livetestapi.h"
 #include "api/livetestsession.h"
@@ -21,12 +22,12 @@
 #include "signalrhub.h"
 
 #include <QCoroTask>
-#include <QDir>
+#include <QFile>
 #include <QHostInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qv;
+using qv::test::DownloadsFolder;
 using qv::test::ProxyServer;
 
 Q_DECLARE_METATYPE(ProxyServer::Kind)
@@ -74,29 +75,15 @@ private:
 class TstThroughProxy : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    QString m_downloads;
-
-    QStringList downloadedFiles() const { return QDir(m_downloads).entryList(QDir::Files); }
+    DownloadsFolder m_downloads;
 
 private slots:
-    void initTestCase()
-    {
-        // The downloads folder the program finds, as the desktop names it.
-        QVERIFY(m_home.isValid());
-        m_downloads = m_home.path() + "/Downloads";
-        QDir().mkpath(m_home.path() + "/config");
-        QFile dirs(m_home.path() + "/config/user-dirs.dirs");
-        QVERIFY(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOWNLOAD_DIR=\"" + QFile::encodeName(m_downloads) + "\"\n");
-        dirs.close();
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + "/config"));
-    }
+    void initTestCase() { QVERIFY(m_downloads.install(QStringLiteral("Downloads"))); }
 
     void cleanup()
     {
         Platform::reset();
-        QDir(m_downloads).removeRecursively();
+        m_downloads.clear();
     }
 
     void theMainCaseThroughAProxy_data()
@@ -199,8 +186,8 @@ private slots:
             app->container()->router()->replace(QStringLiteral("/results/") + session.id);
             QVERIFY(waitShows(*app, "result.download"));
             app->click("result.download");
-            QVERIFY(QTest::qWaitFor([&] { return downloadedFiles().size() == 1; }, 15000));
-            QFile saved(m_downloads + u'/' + downloadedFiles().constFirst());
+            QVERIFY(QTest::qWaitFor([&] { return m_downloads.files().size() == 1; }, 15000));
+            QFile saved(m_downloads.path() + u'/' + m_downloads.files().constFirst());
             QVERIFY(saved.open(QIODevice::ReadOnly));
             QCOMPARE(saved.readAll(), run->reportCsv());
         }
