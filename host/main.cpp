@@ -60,20 +60,25 @@ int main(int argc, char *argv[])
 
     int status = 0;
     {
-        // The UI engine's view is the main window; it is created hidden and shown by the App's entry.
-        QQuickView view;
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QGuiApplication::quit);
-        qv::host::FirstFrameExit::installFromEnvironment(&view);
-        QObject::connect(&instance, &qv::host::SingleInstance::activationRequested, &view,
-                         [&view](const QByteArray &token) { qv::host::WindowActivation::bringToFront(&view, token); });
-
         auto screens = std::make_unique<qv::host::QtScreenInfo>();
         auto *screenInfo = screens.get();
         qv::Platform::registerAudioPlayer(std::make_unique<qv::host::ModuleAudioPlayerPlugin>());
         qv::Platform::registerSecureStorage(std::make_unique<qv::host::QtKeychainStorage>());
         qv::Platform::registerScreenInfo(std::move(screens));
         qv::Platform::registerUrlOpener(std::make_unique<qv::host::QtUrlOpener>());
+
+        // The engine comes before its view: making the view sets up the graphics stack, which takes a good
+        // part of start-up, and meanwhile the keychain answers and the engine compiles the first screen.
+        // Declared first, the engine goes after the view and the screens in it.
+        QQmlEngine engine;
+        qv::AppEntry::prepare(&engine);
+        // The UI engine's view is the main window; it is created hidden and shown by the App's entry.
+        QQuickView view(&engine, nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        QObject::connect(&engine, &QQmlEngine::quit, &app, &QGuiApplication::quit);
+        qv::host::FirstFrameExit::installFromEnvironment(&view);
+        QObject::connect(&instance, &qv::host::SingleInstance::activationRequested, &view,
+                         [&view](const QByteArray &token) { qv::host::WindowActivation::bringToFront(&view, token); });
         qv::Platform::registerWindowController(std::make_unique<qv::host::QtWindowController>(&view, screenInfo));
 
         auto entry = qv::AppEntry::main(&view);

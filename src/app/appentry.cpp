@@ -29,6 +29,18 @@ std::optional<StartupValues> &startup()
     return values;
 }
 
+// What prepare() started and main() takes over: the store's reads under way, and the root being compiled.
+struct Preparation {
+    std::optional<QCoro::Task<StartupValues>> reading;
+    QPointer<QQmlComponent> preload;
+};
+
+Preparation &preparation()
+{
+    static Preparation prepared;
+    return prepared;
+}
+
 } // namespace
 
 void AppEntry::init()
@@ -61,9 +73,27 @@ void prepareEngine(QQmlEngine *engine)
 
 } // namespace
 
+void AppEntry::prepare(QQmlEngine *engine)
+{
+    Preparation &prepared = preparation();
+    if (prepared.reading)
+        return;
+    init();
+    // The engine owns the component, so an engine that goes first takes it along. The task starts at once:
+    // the store's first calls are made before this returns.
+    prepareEngine(engine);
+    prepared.preload = new QQmlComponent(engine, rootUrl(), QQmlComponent::Asynchronous, engine);
+    prepared.reading.emplace(readStartupValues(std::make_shared<SecureKeyValueStore>()));
+}
+
 QCoro::Task<void> AppEntry::main(QQuickView *view)
 {
     const QPointer<QQuickView> guard(view);
+    prepare(view->engine());
+    Preparation &prepared = preparation();
+    QCoro::Task<StartupValues> reading = std::move(*prepared.reading);
+    prepared.reading.reset();
+    const QPointer<QQmlComponent> preload = prepared.preload;
     WindowControllerPlugin *window = Platform::windowController();
     window->ensureInitialized();
     try {
@@ -80,15 +110,9 @@ QCoro::Task<void> AppEntry::main(QQuickView *view)
     window->show();
     window->focus();
 
-    // While the store answers, the engine loads and compiles the root and everything it imports (the
-    // controls style among them) on its loader thread; the view then finds them compiled. The engine owns
-    // the component, so a window closed meanwhile takes it along.
-    QQmlEngine *engine = view->engine();
-    prepareEngine(engine);
-    const QPointer<QQmlComponent> preload =
-        new QQmlComponent(engine, rootUrl(), QQmlComponent::Asynchronous, engine);
-
-    startup() = co_await readStartupValues(std::make_shared<SecureKeyValueStore>());
+    // While the store answers, the engine has been loading and compiling the root and everything it imports
+    // (the controls style among them) on its loader thread; the view then finds them compiled.
+    startup() = co_await std::move(reading);
     if (!guard)
         co_return;
     start(view, App::Overrides{.store = startup()->store,

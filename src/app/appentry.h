@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QQmlEngine;
 class QQuickView;
 
 namespace qv {
@@ -20,13 +21,18 @@ struct StartupValues {
     AppSettings settings;
 };
 
-// The App's entry. The host creates the UI engine's view, registers the platform plugins and hands the view
-// over; from then on everything belongs to the App.
+// The App's entry. The host registers the platform plugins, makes the UI engine and its view and hands the
+// view over; from then on everything belongs to the App.
 class AppEntry {
 public:
     // The process-wide look: bundled fonts, controls style, palette. The host calls it before it makes the
     // window (which also makes the linker keep the App library and its QML module); start() makes sure of it.
     static void init();
+    // Starts what the first screen waits for, while the host goes on making the window (which takes the
+    // graphics stack's own set-up, tens of milliseconds): the store's reads, and the root's QML compiled on
+    // the engine's loader thread. The engine is the one the view will use; the secure storage must be
+    // registered. main() does it when the host has not.
+    static void prepare(QQmlEngine *engine);
     static QCoro::Task<void> main(QQuickView *view);
 
     // Reads the session and the settings from the store, both at once. Never fails.
