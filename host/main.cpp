@@ -45,18 +45,22 @@ int main(int argc, char *argv[])
     // The desktop entry's name: the desktop matches the window to its entry and icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(QV_APP_ID));
 
+    // The fonts load on a thread of their own while this one goes on; init() waits for them before the window.
+    qv::AppEntry::beginInit();
+
     // A second start in the same desktop session brings the running window forward and leaves.
     qv::host::SingleInstance instance(qv::host::SingleInstance::socketPathFor(QStringLiteral(QV_APP_ID)));
     switch (instance.claim(launchToken)) {
     case qv::host::SingleInstance::Claim::HandedOver:
+        qv::AppEntry::init();
         return 0;
     case qv::host::SingleInstance::Claim::NotAnswering:
+        qv::AppEntry::init();
         qCCritical(lcHost, "Quorvant Teacher is already running but does not answer.");
         return 1;
     case qv::host::SingleInstance::Claim::First:
         break;
     }
-    qv::AppEntry::init();
 
     int status = 0;
     {
@@ -72,6 +76,8 @@ int main(int argc, char *argv[])
         // Declared first, the engine goes after the view and the screens in it.
         QQmlEngine engine;
         qv::AppEntry::prepare(&engine);
+        // The fonts are in before the window exists, or it would lay out every text again.
+        qv::AppEntry::init();
         // The UI engine's view is the main window; it is created hidden and shown by the App's entry.
         QQuickView view(&engine, nullptr);
         view.setResizeMode(QQuickView::SizeRootObjectToView);

@@ -16,6 +16,8 @@
 #include <QQmlEngine>
 #include <QQuickView>
 
+#include <thread>
+
 namespace {
 Q_LOGGING_CATEGORY(lcApp, "qv.app")
 }
@@ -27,6 +29,13 @@ std::optional<StartupValues> &startup()
 {
     static std::optional<StartupValues> values;
     return values;
+}
+
+// The bundled fonts being loaded, from beginInit() until init() has waited for them.
+std::optional<std::thread> &fontLoading()
+{
+    static std::optional<std::thread> loading;
+    return loading;
 }
 
 // What prepare() started and main() takes over: the store's reads under way, and the root being compiled.
@@ -43,18 +52,28 @@ Preparation &preparation()
 
 } // namespace
 
-void AppEntry::init()
+void AppEntry::beginInit()
 {
-    // Once per process, before the first window: fonts added while a window exists make it lay out every
-    // text again in its next frame, the style must be chosen before the first QML that uses the controls,
-    // and a text input's accessible interface is made as the input is created.
-    static const bool prepared = [] {
-        Theme::loadFonts();
+    // Once per process. The style must be chosen before the first QML that uses the controls, and a text
+    // input's accessible interface is made as the input is created: both here, now. The font database is
+    // thread-safe, so the bundled fonts are read (and the desktop's font set-up with them) on a thread of
+    // their own.
+    static const bool begun = [] {
+        fontLoading().emplace([] { Theme::loadFonts(); });
         Theme::buildTheme();
         PasswordTextAccessible::install();
         return true;
     }();
-    Q_UNUSED(prepared);
+    Q_UNUSED(begun);
+}
+
+void AppEntry::init()
+{
+    beginInit();
+    // Fonts added while a window exists make it lay out every text again in its next frame: the bundled
+    // ones are in before the first window.
+    if (fontLoading() && fontLoading()->joinable())
+        fontLoading()->join();
 }
 
 namespace {
@@ -78,7 +97,7 @@ void AppEntry::prepare(QQmlEngine *engine)
     Preparation &prepared = preparation();
     if (prepared.reading)
         return;
-    init();
+    beginInit();
     // The engine owns the component, so an engine that goes first takes it along. The task starts at once:
     // the store's first calls are made before this returns.
     prepareEngine(engine);

@@ -28,10 +28,13 @@ public:
     // The process-wide look: bundled fonts, controls style, palette. The host calls it before it makes the
     // window (which also makes the linker keep the App library and its QML module); start() makes sure of it.
     static void init();
+    // The same, with the fonts still loading on a thread of their own when it returns: the host goes on with
+    // its own set-up meanwhile and calls init() before it makes the window, which waits for them.
+    static void beginInit();
     // Starts what the first screen waits for, while the host goes on making the window (which takes the
     // graphics stack's own set-up, tens of milliseconds): the store's reads, and the root's QML compiled on
     // the engine's loader thread. The engine is the one the view will use; the secure storage must be
-    // registered. main() does it when the host has not.
+    // registered. It needs what beginInit() does, and does it; main() does it all when the host has not.
     static void prepare(QQmlEngine *engine);
     static QCoro::Task<void> main(QQuickView *view);
 
