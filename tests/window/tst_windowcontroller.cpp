@@ -1,5 +1,6 @@
 // The App's start on a real window with the host's window controller and screen information, on a virtual
-// display: the options the App passes reach the window, and F11 takes it in and out of full screen.
+// display: the options the App passes reach the window, F11 takes it in and out of full screen, and the desktop's
+// text size setting is read.
 #include "fakeplatform.h"
 
 #include "app/appentry.h"
@@ -8,6 +9,8 @@
 #include "plugins/qtscreeninfo.h"
 #include "plugins/qtwindowcontroller.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -20,7 +23,25 @@ class TstWindowController : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The desktop's settings come from a key file of this test's own, so the text size read below is the
+        // one written here; GSettings picks its back end at its first use, so this comes before any.
+        QVERIFY(m_config.isValid());
+        QDir(m_config.path()).mkpath(QStringLiteral("glib-2.0/settings"));
+        QFile keyfile(m_config.filePath(QStringLiteral("glib-2.0/settings/keyfile")));
+        QVERIFY(keyfile.open(QIODevice::WriteOnly));
+        keyfile.write("[org/gnome/desktop/interface]\ntext-scaling-factor=1.25\n");
+        keyfile.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+    }
     void cleanup() { Platform::reset(); }
+
+    void theDesktopsTextSizeIsRead()
+    {
+        QCOMPARE(host::QtScreenInfo().textScaleFactor(), 1.25);
+    }
 
     void theAppsWindowOptionsAndFullScreen()
     {
@@ -94,6 +115,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&view));
         QCOMPARE(view.rootObject() != nullptr, screenComes);
     }
+
+private:
+    QTemporaryDir m_config;
 };
 
 QTEST_MAIN(TstWindowController)
