@@ -561,6 +561,17 @@ private slots:
             look.problems << "the answers run out of view without a visible scroll bar";
         }
 
+        // The seconds left (three digits here) stay inside the ring's stroke.
+        if (QQuickItem *seconds = m_app->find("question.timer"); seconds && drawn(seconds)) {
+            const QQuickItem *ring = seconds->parentItem();
+            const qreal inside = ring->property("size").toReal() - 2 * ring->property("stroke").toReal();
+            if (seconds->property("paintedWidth").toReal() > inside || seconds->property("paintedHeight").toReal() > inside)
+                look.problems << QStringLiteral("the seconds left, %1 by %2 px, spill out of a ring %3 px across inside")
+                                     .arg(seconds->property("paintedWidth").toReal())
+                                     .arg(seconds->property("paintedHeight").toReal())
+                                     .arg(inside);
+        }
+
         // Option text follows the text size and keeps the proportion of its letter.
         for (QQuickItem *tile : tiles) {
             const auto [letter, text] = tileTexts(tile);

@@ -71,7 +71,14 @@ Item {
         visible: !clock.locked
         text: clock.seconds
         color: clock.color
-        // The display size of the type scale, but never wider than the ring can hold.
+        // The display size of the type scale, made smaller when the number (three digits for a long question)
+        // would not fit inside the ring's stroke.
+        width: ring.size - 2 * ring.stroke - 6
+        height: width
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 10
         font.family: Theme.displayMedium.family
         font.weight: Font.Bold
         font.pixelSize: Math.min(Theme.displayMedium.pixelSize, ring.size * 0.42)
