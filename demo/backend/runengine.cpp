@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QSet>
 #include <QTimer>
+
 #include <algorithm>
+#include <limits>
 
 namespace qv::demo {
 
@@ -186,6 +188,14 @@ int RunEngine::inviteAgain(const QString &userId, const QString &runId, QString 
     return int(missing.size());
 }
 
+int RunEngine::pacedMs(qint64 simulatedMs) const
+{
+    // A very slow pace (a class that should not move while pictures are taken) stays a long wait: past a
+    // timer's range the product would wrap to a negative interval, which fires at once.
+    const double paced = double(simulatedMs) * m_options.pace;
+    return paced >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(paced);
+}
+
 void RunEngine::scheduleJoins(LiveRun &run, const QStringList &studentIds, int round)
 {
     Scope &s = scope(run);
@@ -196,7 +206,7 @@ void RunEngine::scheduleJoins(LiveRun &run, const QStringList &studentIds, int r
             continue;
         const qint64 delay =
             SimulatedStudent::joinDelay(st, round, SimulatedStudent::salt(m_options.seed, runId, sid, round));
-        QTimer::singleShot(int(double(delay) * m_options.pace), &s.context,
+        QTimer::singleShot(pacedMs(delay), &s.context,
                            [this, runId, sid] { join(runId, sid); });
     }
 }
@@ -210,7 +220,7 @@ void RunEngine::scheduleAnswer(LiveRun &run, const QString &studentId)
     if (!decision)
         return;
     const QString runId = run.id;
-    QTimer::singleShot(int(double(decision->thinkMs) * m_options.pace), &scope(run).context,
+    QTimer::singleShot(pacedMs(decision->thinkMs), &scope(run).context,
                        [this, runId, studentId, index, d = *decision] {
                            answer(runId, studentId, index, d.optionIds, d.numeric);
                        });

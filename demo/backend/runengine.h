@@ -96,6 +96,8 @@ private:
     // Works out the next auto step and arms its timer; tells the host when it changed (or always, announce).
     void updateAuto(LiveRun &run, bool announce = false);
     void runAutoStep(const QString &runId);
+    // A simulated delay at the configured pace, as a timer interval.
+    int pacedMs(qint64 simulatedMs) const;
     void scheduleJoins(LiveRun &run, const QStringList &studentIds, int round);
     void scheduleAnswer(LiveRun &run, const QString &studentId);
     void simulateOffline(LiveRun &run, qint64 startedAt, int questionsAsked);

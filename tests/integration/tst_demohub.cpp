@@ -1,6 +1,8 @@
 // Live runs through the demo backend's hub over loopback, driven with raw WebSocket frames of the JSON hub
 // protocol: a whole run by hand, an auto-mode run, pause and resume, cancel, and refused commands.
 #include "demobackend.h"
+#include "demoworld.h"
+#include "runengine.h"
 #include "support/demobackendclient.h"
 
 #include <QJsonArray>
@@ -8,12 +10,17 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebSocket>
 
 using qv::demo::DemoBackend;
+using qv::demo::DemoAccount;
 using qv::demo::DemoOptions;
+using qv::demo::DemoTest;
+using qv::demo::LiveRun;
+using qv::demo::RunEngine;
 using qv::test::DemoBackendClient;
 
 namespace {
@@ -212,6 +219,30 @@ private slots:
     }
 
     void cleanupTestCase() { m_backend.reset(); }
+
+    // A pace slow enough to keep the class still while pictures are taken keeps it waiting, with timers in
+    // range: scaled delays past an int once wrapped to negative intervals, which Qt refuses with a warning.
+    void aVerySlowPaceKeepsTheClassWaiting()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("negative interval")));
+        DemoOptions options;
+        options.port = 0;
+        options.classSize = 30;
+        options.pace = 100000;
+        DemoBackend slow(options);
+        const DemoAccount *host = slow.world().accountByEmail(QStringLiteral("teacher@demo.test"));
+        const DemoTest *test = slow.world().test(QStringLiteral("lt-motion"));
+        QVERIFY(host && test);
+        RunEngine::StartRequest request;
+        request.wholeCourse = true;
+        QString error;
+        LiveRun *run = slow.engine().start(*host, *test, request, &error);
+        QVERIFY2(run, qPrintable(error));
+        const QString id = run->id;
+        QVERIFY(slow.engine().host(host->userId, id).ok());
+        QTest::qWait(300);
+        QCOMPARE(slow.engine().run(id)->joined.size(), 0);
+    }
 
     void wholeRunByHand()
     {
