@@ -31,10 +31,11 @@ std::optional<StartupValues> &startup()
     return values;
 }
 
-// The bundled fonts being loaded, from beginInit() until init() has waited for them.
-std::optional<std::thread> &fontLoading()
+// The bundled fonts being loaded, from beginInit() until init() has waited for them. A process that ends
+// without init() (a second start handing over, a test) still waits for the thread as it goes.
+std::optional<std::jthread> &fontLoading()
 {
-    static std::optional<std::thread> loading;
+    static std::optional<std::jthread> loading;
     return loading;
 }
 
