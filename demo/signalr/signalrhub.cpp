@@ -197,7 +197,9 @@ void SignalrHub::handleTransport(HttpExchange *exchange)
     if (id.isEmpty())
         return exchange->respond(HttpResponse::text("Connection ID required", 400));
     SignalrHubConnection *connection = byToken(id);
-    if (!connection || connection->state() == SignalrHubConnection::State::Gone)
+    // A connection that has ended but whose long polling has not yet had its end still answers polls
+    // and DELETE; nothing is sent into it any more.
+    if (!connection || (connection->state() == SignalrHubConnection::State::Gone && method == "POST"))
         return exchange->respond(HttpResponse::text("No Connection with that ID", 404));
     if (m_validator && *user != connection->user())
         return exchange->respond(HttpResponse::empty(403));
@@ -312,7 +314,6 @@ void SignalrHub::onHandshakeDone(SignalrHubConnection *connection)
 
 void SignalrHub::onConnectionGone(SignalrHubConnection *connection, bool wasConnected)
 {
-    m_byToken.remove(connection->token());
     m_byId.remove(connection->id());
     for (auto it = m_groups.begin(); it != m_groups.end();) {
         it->remove(connection->id());
@@ -320,6 +321,11 @@ void SignalrHub::onConnectionGone(SignalrHubConnection *connection, bool wasConn
     }
     if (wasConnected)
         emit disconnected(connection->id(), connection->user());
+}
+
+void SignalrHub::onTransportGone(SignalrHubConnection *connection)
+{
+    m_byToken.remove(connection->token());
 }
 
 bool SignalrHub::sendToConnection(const QString &connectionId, const QString &target,

@@ -109,7 +109,10 @@ private:
     SignalrHubConnection *byId(const QString &connectionId) const;
     void dispatchInvocation(SignalrHubConnection *connection, const QJsonObject &invocation);
     void onHandshakeDone(SignalrHubConnection *connection);
+    // The connection has ended: its id and groups go, and listeners are told.
     void onConnectionGone(SignalrHubConnection *connection, bool wasConnected);
+    // Its transport has ended too: requests with its token are answered as for an unknown one.
+    void onTransportGone(SignalrHubConnection *connection);
 
     HttpServer *m_server;
     QString m_path;

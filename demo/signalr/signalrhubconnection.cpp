@@ -57,7 +57,14 @@ SignalrHubConnection::SignalrHubConnection(SignalrHub *hub, QString id, QString 
             m_disconnectTimeout.start();
         }
     });
-    connect(&m_disconnectTimeout, &QTimer::timeout, this, &SignalrHubConnection::finish);
+    // No transport request for this long: the client is gone and polls no more.
+    connect(&m_disconnectTimeout, &QTimer::timeout, this, [this] {
+        m_pollsDone = true;
+        if (m_state == State::Gone)
+            release();
+        else
+            finish();
+    });
     // A negotiated connection that never starts a transport is dropped like an abandoned long poll.
     m_disconnectTimeout.start();
 }
@@ -96,6 +103,18 @@ void SignalrHubConnection::startServerSentEvents(HttpExchange *exchange)
 
 void SignalrHubConnection::poll(HttpExchange *exchange)
 {
+    if (m_state == State::Gone) {
+        // A poll after the connection closed: what was left for the client, then the end.
+        if (!m_outbox.isEmpty()) {
+            exchange->respond(
+                HttpResponse::text(std::exchange(m_outbox, {}), 200, "application/octet-stream"));
+            m_disconnectTimeout.start();
+            return;
+        }
+        exchange->respond(HttpResponse::empty(204));
+        release();
+        return;
+    }
     if (!m_transport) {
         // The first poll only starts the connection.
         m_transport = SignalrTransport::LongPolling;
@@ -111,6 +130,7 @@ void SignalrHubConnection::poll(HttpExchange *exchange)
     m_disconnectTimeout.stop();
     if (m_ending && m_outbox.isEmpty()) {
         exchange->respond(HttpResponse::empty(204));
+        m_pollsDone = true;
         finish();
         return;
     }
@@ -136,6 +156,11 @@ void SignalrHubConnection::receivePost(HttpExchange *exchange)
 void SignalrHubConnection::deleteLongPolling(HttpExchange *exchange)
 {
     exchange->respond(HttpResponse::text("", 202));
+    m_pollsDone = true; // a client that ends its connection polls no more
+    if (m_state == State::Gone) {
+        release();
+        return;
+    }
     if (m_poll)
         m_poll->respond(HttpResponse::empty(204));
     m_poll = nullptr;
@@ -354,6 +379,7 @@ void SignalrHubConnection::endTransport()
         if (m_poll && m_outbox.isEmpty()) {
             m_poll->respond(HttpResponse::empty(204));
             m_poll = nullptr;
+            m_pollsDone = true;
         }
         break;
     }
@@ -368,6 +394,7 @@ void SignalrHubConnection::drop()
     if (m_poll)
         m_poll->abort();
     m_poll = nullptr;
+    m_pollsDone = true; // the client's polls fail with the network
     finish();
 }
 
@@ -404,8 +431,24 @@ void SignalrHubConnection::finish()
     if (m_poll) {
         m_poll->respond(HttpResponse::empty(204));
         m_poll = nullptr;
+        m_pollsDone = true;
     }
     m_hub->onConnectionGone(this, wasConnected);
+    if (m_transport == SignalrTransport::LongPolling && !m_pollsDone) {
+        // A long-polling client learns of the end only from a poll answered 204, and its next poll may be on
+        // its way already (after the last records, or after its own Close): as the stock server, the
+        // connection answers polls until one has had the 204, for the disconnect timeout at most. Only then
+        // is its id unknown (404).
+        m_disconnectTimeout.start();
+        return;
+    }
+    release();
+}
+
+void SignalrHubConnection::release()
+{
+    m_disconnectTimeout.stop();
+    m_hub->onTransportGone(this);
     // Let a closing WebSocket finish its close handshake before the socket goes.
     if (m_socket && m_socket->state() != QAbstractSocket::UnconnectedState) {
         connect(m_socket, &QWebSocket::disconnected, this, &QObject::deleteLater);

@@ -57,7 +57,10 @@ private:
     void writeToTransport(const QByteArray &bytes);
     void flushPoll();
     void endTransport();
+    // The connection's end for the hub (the hub's part is gone at once) and for its transport.
     void finish();
+    // The end of its transport requests: the id is unknown from here on.
+    void release();
     void startKeepAlive();
 
     SignalrHub *m_hub;
@@ -74,7 +77,8 @@ private:
     QPointer<HttpExchange> m_poll;   // held long poll
     QByteArray m_outbox;             // long polling: records waiting for the next poll
     bool m_firstPollDone = false;
-    bool m_ending = false; // a Close is on its way; the next poll after it ends the connection
+    bool m_ending = false;    // a Close is on its way; the next poll after it ends the connection
+    bool m_pollsDone = false; // long polling: a poll had the 204 that ends it, or no poll will come again
 
     QByteArray m_inbound;
     bool m_stalled = false;

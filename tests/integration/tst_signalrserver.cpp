@@ -659,9 +659,32 @@ void TestSignalrServer::longPolling()
     m_hub->closeConnection(id, {}, true);
     QCOMPARE(parseRecords(send("GET", path, "token-ann").body),
              (QList<QJsonObject>{QJsonObject{{"type", 7}, {"allowReconnect", true}}}));
-    const int ended = send("GET", path, "token-ann").status;
-    QVERIFY2(ended == 204 || ended == 404, QByteArray::number(ended));
+    QCOMPARE(send("GET", path, "token-ann").status, 204);
     QTRY_COMPARE(m_disconnected, QStringList{id + " ann"});
+    QCOMPARE(send("GET", path, "token-ann").status, 404);
+
+    // A Close while a poll waits goes out with that poll; the hub is told at once, and the next poll still
+    // has the end.
+    const QJsonObject closing = negotiateOk();
+    const QString closingId = closing.value("connectionId").toString();
+    const QString closingPath = "/hubs/study/livetest?id=" + closing.value("connectionToken").toString();
+    QCOMPARE(send("GET", closingPath, "token-ann").status, 200);
+    QCOMPARE(send("POST", closingPath, "token-ann", record({{"protocol", "json"}, {"version", 1}})).status,
+             200);
+    QCOMPARE(send("GET", closingPath, "token-ann").body, QByteArray("{}") + RS);
+    QNetworkRequest heldRequest(m_server->baseUrl().resolved(QUrl(closingPath)));
+    heldRequest.setRawHeader("Authorization", "Bearer token-ann");
+    QSignalSpy heldReceived(m_server.get(), &qv::HttpServer::requestReceived);
+    QNetworkReply *held = m_nam.get(heldRequest);
+    QVERIFY(heldReceived.wait(5000));
+    m_hub->closeConnection(closingId, {}, true);
+    QTRY_VERIFY(held->isFinished());
+    QCOMPARE(parseRecords(held->readAll()),
+             (QList<QJsonObject>{QJsonObject{{"type", 7}, {"allowReconnect", true}}}));
+    held->deleteLater();
+    QCOMPARE(m_disconnected.size(), 2);
+    QCOMPARE(send("GET", closingPath, "token-ann").status, 204);
+    QCOMPARE(send("GET", closingPath, "token-ann").status, 404);
 
     // DELETE ends a connection and its pending poll.
     const QJsonObject second = negotiateOk();
@@ -674,8 +697,7 @@ void TestSignalrServer::longPolling()
     QVERIFY(requested.wait(5000)); // the poll is held once the server has it
     QCOMPARE(send("DELETE", secondPath, "token-ann").status, 202);
     QTRY_VERIFY(pending->isFinished());
-    const int pendingStatus = pending->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QVERIFY2(pendingStatus == 204 || pendingStatus == 200, QByteArray::number(pendingStatus));
+    QCOMPARE(pending->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 204);
     pending->deleteLater();
     QCOMPARE(send("GET", secondPath, "token-ann").status, 404);
 }

@@ -39,6 +39,12 @@ const PeerProcess::Timings ServerTimings{500, 2000, 5000, 1000};
 constexpr auto ClientKeepAlive = 500ms;
 constexpr auto ClientServerTimeout = 2000ms;
 
+// One JSON hub protocol record as it goes on the wire.
+QByteArray record(const char *json)
+{
+    return QByteArray(json) + '\x1e';
+}
+
 QString compact(const QJsonValue &value)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
@@ -121,6 +127,36 @@ class TstSignalrConformance : public QObject {
         auto outcome = watchTask(c->invoke(method, arguments));
         static_cast<void>(QTest::qWaitFor([&] { return outcome->done; }, timeoutMs));
         return outcome;
+    }
+
+    // One request of a long-polling client of the protocol hub, sent: negotiate when `connection` is empty,
+    // else a request with that connection token.
+    QNetworkReply *pollingRequest(PeerProcess &peer, const QString &token, const QByteArray &verb,
+                                  const QString &connection, const QByteArray &body = {})
+    {
+        QUrl url =
+            peer.hubUrl(connection.isEmpty() ? ProtocolHub + QStringLiteral("/negotiate") : ProtocolHub);
+        url.setQuery(connection.isEmpty()
+                         ? QStringLiteral("negotiateVersion=1")
+                         : QStringLiteral("id=") + QString::fromLatin1(QUrl::toPercentEncoding(connection)));
+        QNetworkRequest request(url);
+        request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+        if (!body.isEmpty())
+            request.setHeader(QNetworkRequest::ContentTypeHeader,
+                              QByteArrayLiteral("text/plain;charset=UTF-8"));
+        return m_network->sendCustomRequest(request, verb, body);
+    }
+
+    // The request's status and body once it has ended (status 0 when it did not end within 10 s).
+    static PeerProcess::Answer answerOf(QNetworkReply *reply)
+    {
+        PeerProcess::Answer answer;
+        if (QTest::qWaitFor([&] { return reply->isFinished(); }, 10000)) {
+            answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            answer.body = reply->readAll();
+        }
+        reply->deleteLater();
+        return answer;
     }
 
 private slots:
@@ -496,6 +532,60 @@ private slots:
         QCOMPARE(negotiations.at(0).toObject().value("jti").toString(), qv::test::TestTokens::idOf(first));
         QCOMPARE(negotiations.at(1).toObject().value("jti").toString(), qv::test::TestTokens::idOf(second));
         QVERIFY(invoke(c, "Echo", {2})->succeeded());
+    }
+
+    // How a long-polling connection ends as its polls see it: a poll answered 204 tells the client, also the
+    // poll that was already on its way when the connection ended, and only after that is the id unknown
+    // (404). The official .NET client logs a 404 on a poll as an error.
+    void longPollingEndsWithA204_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("serverCloses");
+        for (Kind kind : {Kind::AspNetCore, Kind::OurServerEnd}) {
+            const QByteArray name = PeerProcess::kindName(kind).toLatin1();
+            QTest::addRow("%s/the client's Close between polls", name.data()) << kind << false;
+            QTest::addRow("%s/the server's close during a poll", name.data()) << kind << true;
+        }
+    }
+    void longPollingEndsWithA204()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, serverCloses);
+        PeerProcess &peer = server(kind);
+        const QString token = peer.token();
+        const PeerProcess::Answer negotiated = answerOf(pollingRequest(peer, token, "POST", {}));
+        QCOMPARE(negotiated.status, 200);
+        const QString id = negotiated.json()[QStringLiteral("connectionToken")].toString();
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(answerOf(pollingRequest(peer, token, "GET", id)).status, 200); // starts the connection
+        const QByteArray handshake = record(R"({"protocol":"json","version":1})");
+        QCOMPARE(answerOf(pollingRequest(peer, token, "POST", id, handshake)).status, 200);
+        QCOMPARE(answerOf(pollingRequest(peer, token, "GET", id)).body, QByteArray("{}\x1e"));
+
+        QNetworkReply *poll = nullptr;
+        if (serverCloses) {
+            // The Close may go out with the poll that waits or with the next: either way the poll after it
+            // has the 204.
+            poll = pollingRequest(peer, token, "GET", id);
+            QTest::qWait(100);
+            const QByteArray closeMe =
+                record(R"({"type":1,"invocationId":"0","target":"CloseMe","arguments":["reconnect"]})");
+            QCOMPARE(answerOf(pollingRequest(peer, token, "POST", id, closeMe)).status, 200);
+        } else {
+            QCOMPARE(answerOf(pollingRequest(peer, token, "POST", id, record(R"({"type":7})"))).status, 200);
+        }
+        QByteArray records;
+        PeerProcess::Answer answer;
+        for (int polls = 0; polls < 10; ++polls) {
+            answer = answerOf(poll ? std::exchange(poll, nullptr) : pollingRequest(peer, token, "GET", id));
+            if (answer.status != 200)
+                break;
+            records += answer.body;
+        }
+        QCOMPARE(answer.status, 204);
+        if (serverCloses)
+            QVERIFY2(records.contains(R"("type":7)"), records.constData());
+        QCOMPARE(answerOf(pollingRequest(peer, token, "GET", id)).status, 404);
     }
 
     // The server process dies mid-connection and comes back on the same port: the client retries on the
