@@ -45,7 +45,10 @@ class Node:
         """Does the named action, as a screen reader's command does."""
         if action not in self.actions:
             raise AssertionError(f"{self}: no {action} action (it offers {self.actions})")
-        self.accessible.get_action_iface().do_action(self.actions.index(action))
+        try:
+            self.accessible.get_action_iface().do_action(self.actions.index(action))
+        except GLib.Error as error:
+            raise AssertionError(f"{self}: {action} failed: {error.message}") from None
 
     def __str__(self):
         return f"{self.role} {self.name!r}"
@@ -76,12 +79,21 @@ class Application:
         out = []
 
         def walk(accessible, path):
-            if not accessible.get_state_set().contains(Atspi.StateType.SHOWING):
+            try:
+                if not accessible.get_state_set().contains(Atspi.StateType.SHOWING):
+                    return
+                node = Node(accessible, path)
+                count = accessible.get_child_count()
+            except GLib.Error:
+                # It went away while it was read (a view replaced, a student's chip gone): a screen reader
+                # passes over it, and the next reading no longer meets it.
                 return
-            node = Node(accessible, path)
             out.append(node)
-            for i in range(accessible.get_child_count()):
-                child = accessible.get_child_at_index(i)
+            for i in range(count):
+                try:
+                    child = accessible.get_child_at_index(i)
+                except GLib.Error:
+                    continue
                 if child is not None:
                     walk(child, f"{path}/{node}")
 

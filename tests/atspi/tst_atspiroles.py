@@ -2,10 +2,14 @@
 named and gives none of what is typed into it; the home tabs are page tabs, the course filter and the text-size
 segments, coaching and audience choices radio buttons, the check rows check boxes and the switches what Qt
 makes of a switch, each with the checked state its owner sets, moving when a screen reader presses another.
+Then a whole live test run by a screen reader's actions alone: the lobby opened, started once the class has
+joined, each question and the seconds left read and the answer revealed, the stage bar's menu read and closed,
+the results shown and left back to the home screen.
 
 Usage (under-atspi.sh sets up the session): tst_atspiroles.py PROGRAM DEMO_BACKEND
 """
 import os
+import re
 import socket
 import subprocess
 import sys
@@ -19,6 +23,38 @@ PASSWORD = "quorvant-demo"
 # Where the program is built to find its backend.
 BACKEND_PORT = 8787
 MIXED_TEST = "Science Olympiad Warm-up"
+# The questions of that test in the demo world, in their order.
+MIXED_QUESTIONS = [
+    "Which particle has no electric charge?",
+    "The chart shows how fast a reaction runs at four temperatures. At which temperature is it fastest?",
+    "Which colour of visible light has the longest wavelength?",
+    "What is the value of 3² + 4²?",
+    "Water boils at a lower temperature on a high mountain.",
+    "Which of these numbers are prime?",
+    "A ball is thrown straight up. Ignoring air resistance, which statement about the ball at the very top of "
+    "its flight, just before it starts to fall back, is true?",
+    "How many moles are in 36 g of water (H₂O)?",
+]
+# The demo class joins and answers at a twentieth of its usual delays, and each question's time is four times
+# its own: the students are in and done within a second or two, and no question runs out (and reveals by
+# itself) while the screen reader works through it.
+DEMO_PACE = "0.05"
+DEMO_TIME_SCALE = "4"
+SECONDS_PER_QUESTION = 25 * 4
+
+# The texts of src/l10n/l10nen.cpp the run's controls are named with.
+OPEN_LOBBY = "Open lobby and invite"
+START = "Start · question 1"
+REVEAL = "Reveal answer"
+NEXT = "Next question"
+REVEAL_RESULTS = "Reveal results"
+END_TEST = "End test now"
+CANCEL_TEST = "Cancel test"
+RESULTS = "Results"
+CLOSE = "Close"
+ANSWERS_LOCKED = "Answers locked"
+# "Correct 12": the reveal's count of right answers (not "Correct answer: …").
+CORRECT_COUNT = re.compile(r"Correct \d+")
 
 # Qt 6.4 and AT-SPI 2.46 have no role of a switch: Qt's switch template gives a check box, checked when on,
 # which is how a screen reader hears it. (Qt 6.4's bridge sends no "checkable" state for any control.)
@@ -198,6 +234,84 @@ def audience(app):
                  lambda: ("checked" in app.find(batch.name).states) != was)
 
 
+def joined_counts(app):
+    """The lobby's "N of M joined" as (N, M), or None while it shows none."""
+    for node in app.showing():
+        parts = node.name.split(" ")
+        if node.role == "label" and len(parts) == 4 and parts[1:4:2] == ["of", "joined"] \
+                and parts[0].isdigit() and parts[2].isdigit():
+            return int(parts[0]), int(parts[2])
+    return None
+
+
+def lobby(app):
+    press(app, OPEN_LOBBY, "push button")
+    expect_role(app, START, "push button", timeout=30)
+    counts = app.wait_for("a student in the lobby's count",
+                          lambda: (joined_counts(app) or (0, 0))[0] > 0 and joined_counts(app))
+    check(counts[0] <= counts[1], f"the lobby reads {counts[0]} of {counts[1]} joined")
+    press(app, START, "push button")
+
+
+def question_number_text(number):
+    return f"Question {number} of {len(MIXED_QUESTIONS)}"
+
+
+def seconds_left(app):
+    """The timer ring's whole seconds left, or None when no node reads as one."""
+    numbers = [int(n.name) for n in app.showing() if n.role == "label" and n.name.isdigit()]
+    return numbers[0] if len(numbers) == 1 else None
+
+
+def question(app, number):
+    """The question, its number and the seconds left are read; the answer is revealed and the run moves on."""
+    expect_role(app, question_number_text(number), "label")
+    text = MIXED_QUESTIONS[number - 1]
+    expect_role(app, text, "label")
+    seconds = app.wait_for("the seconds left", lambda: seconds_left(app), timeout=5)
+    check(0 < seconds <= SECONDS_PER_QUESTION,
+          f"question {number}: the timer reads {seconds} seconds left, expected 1 to {SECONDS_PER_QUESTION}")
+    press(app, REVEAL, "push button")
+    last = number == len(MIXED_QUESTIONS)
+    onward = expect_role(app, REVEAL_RESULTS if last else NEXT, "push button")
+    check(app.find(REVEAL, "push button") is None, f"question {number}: {REVEAL!r} still shows once revealed")
+    # The revealed question says how many were right, and the ring that its time is over.
+    check(any(n.role == "label" and CORRECT_COUNT.fullmatch(n.name) for n in app.showing()),
+          f"question {number}: no count of the right answers is read once revealed")
+    app.wait_for(f"question {number}: the timer reading {ANSWERS_LOCKED!r}",
+                 lambda: app.find(ANSWERS_LOCKED, "label"), timeout=5)
+    onward.act("Press")
+    if not last:
+        app.wait_for(f"question {number + 1}", lambda: app.find(question_number_text(number + 1)))
+
+
+def stage_menu(app):
+    """The stage bar's menu button is named by what it holds; its items are menu items named by their texts."""
+    button = expect_role(app, f"{END_TEST}, {CANCEL_TEST}", "push button")
+    button.act("Press")
+    items = [app.wait_for(f"the menu item {name!r}", lambda name=name: app.find(name), timeout=10)
+             for name in (END_TEST, CANCEL_TEST)]
+    for item in items:
+        check(item.role == "menu item", f"the stage menu's {item.name!r} is read as a {item.role}")
+    run(["xdotool", "key", "Escape"])
+    app.wait_for("the stage menu closed", lambda: not any(app.find(name) for name in (END_TEST, CANCEL_TEST)))
+
+
+def quiz(app):
+    lobby(app)
+    expect_role(app, question_number_text(1), "label", timeout=30)
+    stage_menu(app)
+    for number in range(1, len(MIXED_QUESTIONS) + 1):
+        question(app, number)
+
+
+def results(app):
+    expect_role(app, RESULTS, "label", timeout=30)
+    check(app.find(MIXED_TEST) is not None, f"the results do not name the test {MIXED_TEST!r}")
+    press(app, CLOSE, "push button")
+    app.wait_for("the home screen", lambda: app.find("Live tests", "page tab"), timeout=20)
+
+
 def main():
     program, backend_program = sys.argv[1], sys.argv[2]
     logs = os.environ["HOME"]
@@ -207,7 +321,8 @@ def main():
     subprocess.run("printf pw | gnome-keyring-daemon --unlock --components=secrets", shell=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     with open(f"{logs}/backend.log", "w") as backend_log, open(f"{logs}/program.log", "w") as program_log:
-        backend = start([backend_program, "--host", "127.0.0.1", "--port", str(BACKEND_PORT)], backend_log)
+        backend = start([backend_program, "--host", "127.0.0.1", "--port", str(BACKEND_PORT),
+                         "--pace", DEMO_PACE, "--time-scale", DEMO_TIME_SCALE], backend_log)
         wait_for_port(BACKEND_PORT)
         # Accessibility on, as it is for a program started while a screen reader runs.
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
@@ -216,7 +331,8 @@ def main():
         try:
             app = Application(teacher.pid)
             run(["xdotool", "search", "--sync", "--name", "^Quorvant Teacher$", "windowfocus", "--sync"])
-            for step in (password_field, lambda a: press(a, "Sign in", "push button"), home, settings, audience):
+            for step in (password_field, lambda a: press(a, "Sign in", "push button"), home, settings, audience,
+                         quiz, results):
                 step(app)
         except AssertionError as error:
             check(False, str(error))
@@ -232,7 +348,7 @@ def main():
             print("--- the program's log ---\n" + log.read()[-4000:])
         print(f"{len(failures)} failures")
         return 1
-    print("every role, name and checked state as expected")
+    print("every role, name and checked state as expected, and the whole test run from the bus")
     return 0
 
 
