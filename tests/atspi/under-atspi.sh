@@ -14,7 +14,7 @@ unavailable() {
     exit 1
 }
 missing() { unavailable "$1 is not installed" "scripts/ensure-deps installs it"; }
-for tool in unshare ip xvfb-run xdotool dbus-run-session gnome-keyring-daemon; do
+for tool in unshare ip Xvfb xdotool dbus-run-session gnome-keyring-daemon; do
     command -v "$tool" >/dev/null 2>&1 || missing "$tool"
 done
 [ -x /usr/libexec/at-spi-bus-launcher ] || missing "at-spi-bus-launcher (at-spi2-core)"
@@ -34,7 +34,11 @@ export QT_QPA_PLATFORM=xcb
 # A new user namespace lets an ordinary user have a network namespace of their own; its loopback starts down.
 unshare -rn true 2>/dev/null ||
     unavailable "unshare -rn cannot make a private network" "user namespaces are turned off on this machine"
+# The virtual display comes from the window tests' launcher, which lets the server pick a free display number.
+display=$(cd "$(dirname "$0")/../window" && pwd)/under-xvfb.sh
 unshare -rn sh -c '
     ip link set lo up || { echo "FAIL: could not bring up the private loopback"; exit 1; }
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- /usr/bin/python3 -u "$@"
-' _ "$@"
+    display=$1
+    shift
+    exec sh "$display" dbus-run-session -- /usr/bin/python3 -u "$@"
+' _ "$display" "$@"

@@ -115,7 +115,7 @@ private slots:
     void initTestCase()
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X server (run under xvfb-run)");
+            QSKIP("needs an X server (run under tests/window/under-xvfb.sh)");
     }
 
     void windowComesForward_data()
