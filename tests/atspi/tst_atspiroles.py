@@ -55,6 +55,8 @@ CLOSE = "Close"
 ANSWERS_LOCKED = "Answers locked"
 # "Correct 12": the reveal's count of right answers (not "Correct answer: …").
 CORRECT_COUNT = re.compile(r"Correct \d+")
+# The reveal's three counts, as their pills read.
+REVEAL_COUNT = re.compile(r"(Correct|Wrong|No answer) \d+")
 
 # Qt 6.4 and AT-SPI 2.46 have no role of a switch: Qt's switch template gives a check box, checked when on,
 # which is how a screen reader hears it. (Qt 6.4's bridge sends no "checkable" state for any control.)
@@ -278,6 +280,11 @@ def question(app, number):
     # The revealed question says how many were right, and the ring that its time is over.
     check(any(n.role == "label" and CORRECT_COUNT.fullmatch(n.name) for n in app.showing()),
           f"question {number}: no count of the right answers is read once revealed")
+    # The three counts are read in the order they are seen: right, wrong, no answer.
+    heard = [REVEAL_COUNT.fullmatch(n.name).group(1) for n in app.showing()
+             if n.role == "label" and REVEAL_COUNT.fullmatch(n.name)]
+    check(heard == ["Correct", "Wrong", "No answer"],
+          f"question {number}: the reveal's counts are read as {heard}, expected Correct, Wrong, No answer")
     app.wait_for(f"question {number}: the timer reading {ANSWERS_LOCKED!r}",
                  lambda: app.find(ANSWERS_LOCKED, "label"), timeout=5)
     onward.act("Press")
@@ -306,7 +313,7 @@ def quiz(app):
 
 
 def results(app):
-    expect_role(app, RESULTS, "label", timeout=30)
+    expect_role(app, RESULTS, "heading", timeout=30)
     check(app.find(MIXED_TEST) is not None, f"the results do not name the test {MIXED_TEST!r}")
     press(app, CLOSE, "push button")
     app.wait_for("the home screen", lambda: app.find("Live tests", "page tab"), timeout=20)

@@ -401,9 +401,11 @@ private slots:
             QQuickItem *correct = app->find("reveal.correct");
             QTRY_COMPARE(correct->property("label").toString(),
                          QStringLiteral("Correct %1").arg(sent.value(u"correctCount").toInt()));
-            QCOMPARE(correct->parentItem()->property("wrongText").toString(),
+            const QQuickItem *counts = app->find("reveal.counts");
+            QVERIFY(counts);
+            QCOMPARE(counts->property("wrongText").toString(),
                      QStringLiteral("Wrong %1").arg(sent.value(u"wrongCount").toInt()));
-            QCOMPARE(correct->parentItem()->property("noAnswerText").toString(),
+            QCOMPARE(counts->property("noAnswerText").toString(),
                      QStringLiteral("No answer %1").arg(sent.value(u"noAnswerCount").toInt()));
             for (int i = 0; i < q.options.size(); ++i) {
                 const QString id = q.options.at(i).id;

@@ -286,6 +286,7 @@ Item {
                 QvText {
                     id: heading
                     objectName: "show.heading"
+                    Accessible.role: Accessible.Heading
                     role: show.compact ? Theme.HeadlineMedium : Theme.DisplayMedium
                     color: Theme.stageText
                     text: L10n.resultsTitle
