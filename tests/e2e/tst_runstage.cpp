@@ -345,7 +345,23 @@ private slots:
 
         for (int index = 0; index < 6; ++index) {
             const demo::DemoQuestion &q = run->questions.at(index);
+            QQuickItem *lobbyLayer = nullptr;
+            if (index == 0) {
+                QVERIFY(waitStageSettled(*app));
+                for (const char *name : {"run.layer0", "run.layer1"}) {
+                    QQuickItem *layer = app->find(QString::fromLatin1(name));
+                    if (layer && layer->opacity() == 1)
+                        lobbyLayer = layer;
+                }
+                QVERIFY(lobbyLayer);
+            }
             app->click(index == 0 ? "lobby.start" : "question.next");
+            if (lobbyLayer) {
+                // The lobby fades out as a picture of itself: the live lobby is hidden at once (a frame or two),
+                // so a screen reader meets only the question, not the lobby's buttons and names for the fade.
+                QTRY_VERIFY_WITH_TIMEOUT(!lobbyLayer->isVisible(), 200);
+                QVERIFY2(lobbyLayer->opacity() > 0, "the fade was over before the lobby was hidden");
+            }
             QVERIFY(QTest::qWaitFor(
                 [&] {
                     QQuickItem *pill = app->find("question.number");

@@ -146,7 +146,9 @@ Stage {
             anchors.fill: parent
             z: turns.current === 0 ? 1 : 0
             opacity: turns.current === 0 ? 1 : 0
-            visible: opacity > 0
+            // Once its picture is taken the view fading out is hidden: the picture is what fades, and a screen
+            // reader no longer meets the view that is going.
+            visible: opacity > 0 && leaving.taken !== layer0
             enabled: turns.current === 0
             Behavior on opacity { NumberAnimation { duration: 350 } }
         }
@@ -156,7 +158,8 @@ Stage {
             anchors.fill: parent
             z: turns.current === 1 ? 1 : 0
             opacity: turns.current === 1 ? 1 : 0
-            visible: opacity > 0
+            // As layer0's: hidden once its picture is taken.
+            visible: opacity > 0 && leaving.taken !== layer1
             enabled: turns.current === 1
             Behavior on opacity { NumberAnimation { duration: 350 } }
         }
@@ -168,6 +171,10 @@ Stage {
             objectName: "run.leaving"
             // The layer fading out, or null.
             property Loader fading: null
+            // The layer fading out once its picture is taken.
+            property Loader taken: null
+            onFadingChanged: taken = null
+            onScheduledUpdateCompleted: taken = fading
             anchors.fill: parent
             sourceItem: fading ? fading.item as Item : null
             live: false
