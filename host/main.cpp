@@ -50,6 +50,7 @@ int main(int argc, char *argv[])
 
     // A second start in the same desktop session brings the running window forward and leaves.
     qv::host::SingleInstance instance(qv::host::SingleInstance::socketPathFor(QStringLiteral(QV_APP_ID)));
+    // Leaving here, init() still waits for the fonts: their thread must be done before the application goes.
     switch (instance.claim(launchToken)) {
     case qv::host::SingleInstance::Claim::HandedOver:
         qv::AppEntry::init();

@@ -79,11 +79,11 @@ Job *prepared(Job *job, const QString &key)
     return job;
 }
 
-// Makes the job on the keychain thread, as a child of the thread's context, starts it there and resumes the
-// caller on its own thread once the job finished.
 using JobMaker = std::function<QKeychain::Job *(QObject *parent)>;
 
-// Under g++ 12 a temporary built in a co_await's arguments is destroyed twice, so callers pass a named maker.
+// Makes the job on the keychain thread, as a child of the thread's context, starts it there and resumes the
+// caller on its own thread once the job finished. Under g++ 12 a temporary built in a co_await's arguments is
+// destroyed twice, so callers pass a named maker.
 QCoro::Task<Outcome> run(JobMaker makeJob)
 {
     QObject *context = KeychainThread::context();
